@@ -26,6 +26,9 @@ public:
     const QString& Folder() const { return FFolder; }
     // The image on show, by path; empty until the first is shown.
     const QString& Current() const { return FCurrent; }
+    // The image on show as a sheet cell would take it: fitted into 512 × 512, never enlarged,
+    // before any study aid; null until the first is shown.
+    const QImage& CurrentCell() const { return FCurrentCell; }
     // Moves on to the next reference; Shown follows as soon as it is decoded.
     void Next();
     // The size references are decoded at: the view's size in device pixels.
@@ -37,15 +40,19 @@ signals:
     void Shown(const QString& path, const QImage& image);
     // The scan ended without a single readable image.
     void NothingToShow(const QString& folder);
+    // Image files were passed over because they could not be read: how many so far, once the
+    // scan has ended and again whenever another one fails later.
+    void Skipped(int images);
 
 private:
     struct TDecoded
     {
         QString Path;
         QImage Image;
+        QImage Cell;
     };
     void ImagesFound(const QStringList& images);
-    void ScanFinished(int images);
+    void ScanFinished(int images, int unreadable);
     void Decoded();
     void DecodeAhead();
     QFuture<TDecoded> Decode(const QString& path) const;
@@ -54,8 +61,11 @@ private:
     TReferenceDeck FDeck;
     TReferenceScan FScan;
     QString FCurrent;
+    QImage FCurrentCell;
     QSize FBox{1024, 1024};
     bool FReadAhead = true;
+    int FSkipped = 0;          // images that could not be read
+    bool FScanned = false;     // the scan has ended
     bool FWaiting = false;     // an image is due and none is on its way (the deck was empty)
     bool FOnItsWay = false;    // an image is decoding to be shown
     bool FNextPending = false; // Next was asked while an image was on its way
