@@ -51,4 +51,10 @@ inline constexpr QRect StampArea(0, 0, 170, 30);
  */
 TFitResult FitDrawing(const QImage& drawing, const QImage& reference);
 
+namespace cv {
+class Mat;
+}
+// The same search on edges already found (CV_8U, 255 on an edge), of the drawing's side.
+TFitResult FitDrawingOnEdges(const QImage& drawing, const cv::Mat& edges);
+
 #endif

@@ -13,11 +13,30 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file
 )
 
+# Real photographs for the tests of the measures, taken from a Debian package's files without
+# installing it (it would bring a whole Python stack): scikit-image's sample data.
+fetch_photographs() {
+  local data tmp files=(coffee camera)
+  data="$(cd "$(dirname "$0")/.." && pwd)/.testdata"
+  [ -f "$data/coffee.png" ] && [ -f "$data/camera.png" ] && return 0
+  mkdir -p "$data"
+  tmp=$(mktemp -d)
+  (cd "$tmp" && apt-get download python3-skimage >/dev/null 2>&1) || {
+    echo "Could not download python3-skimage for its sample photographs (try apt-get update as root)." >&2
+    rm -rf "$tmp"
+    return 1
+  }
+  dpkg-deb --fsys-tarfile "$tmp"/python3-skimage_*.deb |
+    tar -x -C "$tmp" $(printf "./usr/lib/python3/dist-packages/skimage/data/%s.png " "${files[@]}")
+  for f in "${files[@]}"; do cp "$tmp/usr/lib/python3/dist-packages/skimage/data/$f.png" "$data/$f.png" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then fetch_photographs; exit; fi
 
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 sudo=""
@@ -36,3 +55,4 @@ echo "Installing ${#missing[@]} Debian packages (on a fresh minimal Debian 12 so
 echo "  ${missing[*]}"
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fetch_photographs

@@ -19,6 +19,17 @@ Licence: MIT
     </message>
 </context>
 <context>
+    <name>Measure</name>
+    <message>
+        <source>測れませんでした</source>
+        <translation>Could not be measured</translation>
+    </message>
+    <message>
+        <source>縦横比 %1% · 傾き %2° · 一致 %3%</source>
+        <translation>Proportion %1% · Tilt %2° · Agreement %3%</translation>
+    </message>
+</context>
+<context>
     <name>Raster</name>
     <message>
         <source>「%1」を保存できませんでした: %2</source>

@@ -1,0 +1,42 @@
+#ifndef TENARAI_REVIEW_CHAMFER_H
+#define TENARAI_REVIEW_CHAMFER_H
+
+#include <QImage>
+#include <opencv2/core.hpp>
+#include <vector>
+
+// What the fit and the measures share: the reference's edges, the drawing's ink, and the
+// distance from any place to the nearest edge, at one size of the cell.
+namespace Chamfer {
+inline constexpr int MinEdges = 30;         // fewer edge pixels than this is a flat reference
+inline constexpr int MinInk = 10;           // fewer ink pixels than this is no drawing to fit
+inline constexpr float DistanceCap = 0.08f; // of the side: an ink pixel far from every edge costs no more
+
+struct TLevel
+{
+    int Side = 0;
+    cv::Mat Distance; // CV_32F, capped
+    std::vector<cv::Point2f> Ink;
+    float Cap = 0;
+
+    // The distance at a place of this level, the cap outside it.
+    float At(double x, double y) const
+    {
+        const int ix = cvRound(x), iy = cvRound(y);
+        return ix >= 0 && iy >= 0 && ix < Side && iy < Side ? Distance.at<float>(iy, ix) : Cap;
+    }
+};
+
+cv::Mat GreyOf(const QImage& image);
+// The reference's edges, without the border of its white letterbox.
+cv::Mat EdgesOf(const QImage& reference);
+// Only the reference's strongest edges, at a coarser scale: the outlines of its shapes rather
+// than its textures (wood grain, fabric), for measuring against.
+cv::Mat OutlinesOf(const QImage& reference);
+// The drawing's ink: pixels darker than Fit::InkLevel, its stamp left out.
+std::vector<cv::Point2f> InkOf(const QImage& drawing);
+// The level of `side` pixels: the edges reduced to it, their distance map, `points` ink samples.
+TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int side, size_t points);
+} // namespace Chamfer
+
+#endif
