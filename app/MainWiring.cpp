@@ -95,6 +95,7 @@ void TMainForm::CreateRooms()
 
     Rooms = std::make_unique<TRooms>(TRooms::TPlaces{*FPractice, *Timer, Sheet.Bitmap(), *PaintImage,
                                                      *BottomBand, *Commands, FTime.Now, this});
+    FPractice->SetMeasurer(Rooms->Review->Measurer());
     connect(Rooms->Journal, &TJournalKeeper::RestoreRequested, this, &TMainForm::RestorePractice);
     connect(Rooms->Plan, &TPlanRunner::TimeUp, this, &TMainForm::TimeUp);
     connect(Rooms->Plan, &TPlanRunner::PlanChanged, FPractice, &TPractice::SetPlanText);

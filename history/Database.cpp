@@ -1,5 +1,7 @@
 #include "history/Database.h"
 
+#include "history/Csv.h"
+
 #include "raster/Error.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,14 @@ const QList<QStringList>& Migrations()
             QStringLiteral("CREATE INDEX practice_by_day ON practice(local_day)"),
             QStringLiteral("CREATE INDEX practice_by_sheets ON practice(stamp, result_folder)"),
         },
+        {
+            // Each drawing measured against its reference; the practice keeps the mean agreement
+            // of its drawings for the record's list.
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN aspect_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN tilt_deg REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN agreement_pct REAL"),
+            QStringLiteral("ALTER TABLE practice ADD COLUMN agreement_pct REAL"),
+        },
     };
     return steps;
 }
@@ -50,9 +60,19 @@ QVariant Nullable(const std::optional<qint64>& value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
+QVariant Nullable(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+}
+
 std::optional<qint64> OptionalInt(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+std::optional<double> OptionalReal(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
 // A damaged or foreign file, as SQLite reports it: SQLITE_CORRUPT or SQLITE_NOTADB.
@@ -87,6 +107,17 @@ void Exec(QSqlDatabase& db, const QString& statement)
         Fail(query.lastError());
 }
 
+// The practice's mean agreement, from its drawings as they are now.
+void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
+{
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE practice SET agreement_pct = (SELECT AVG(agreement_pct) FROM drawing"
+                                  " WHERE practice_id = ?) WHERE id = ?"));
+    update.addBindValue(practice);
+    update.addBindValue(practice);
+    Exec(update);
+}
+
 // A transaction that is rolled back unless committed.
 class TTransaction final
 {
@@ -112,18 +143,6 @@ private:
     QSqlDatabase& FDb;
     bool FDone = false;
 };
-
-QString CsvField(const QString& text)
-{
-    static const QString special = QStringLiteral("\",\r\n");
-    for (QChar c : text)
-        if (special.contains(c)) {
-            QString quoted = text;
-            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            return QLatin1Char('"') + quoted + QLatin1Char('"');
-        }
-    return text;
-}
 
 QAtomicInteger<int> gConnections;
 } // namespace
@@ -226,9 +245,8 @@ void THistoryDatabase::Record(TPracticeRecord& practice)
     Exec(insert);
     practice.Id = insert.lastInsertId().toLongLong();
     QSqlQuery row(db);
-    row.prepare(
-        QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell)"
-                       " VALUES(?, ?, ?, ?, ?, ?, ?)"));
+    row.prepare(QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell,"
+                               " aspect_pct, tilt_deg, agreement_pct) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const TDrawingRecord& drawing : practice.DrawingRows) {
         row.addBindValue(practice.Id);
         row.addBindValue(drawing.Number);
@@ -238,8 +256,12 @@ void THistoryDatabase::Record(TPracticeRecord& practice)
                                            : QVariant(QMetaType(QMetaType::QString)));
         row.addBindValue(drawing.Sheet);
         row.addBindValue(drawing.Cell);
+        row.addBindValue(Nullable(drawing.AspectPct));
+        row.addBindValue(Nullable(drawing.TiltDeg));
+        row.addBindValue(Nullable(drawing.AgreementPct));
         Exec(row);
     }
+    UpdateMeanAgreement(db, practice.Id);
     transaction.Commit();
 }
 
@@ -274,7 +296,7 @@ THistorySummary THistoryDatabase::Summary(QDate today)
     list.setForwardOnly(true);
     if (!list.exec(QStringLiteral(
             "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
-            " reference_folder, result_folder, stamp FROM practice ORDER BY saved_utc DESC, id DESC")))
+            " reference_folder, result_folder, stamp, agreement_pct FROM practice ORDER BY saved_utc DESC, id DESC")))
         Fail(list.lastError());
     while (list.next()) {
         TPracticeRecord p;
@@ -288,6 +310,7 @@ THistorySummary THistoryDatabase::Summary(QDate today)
         p.ReferenceFolder = list.value(7).toString();
         p.ResultFolder = list.value(8).toString();
         p.Stamp = list.value(9).toString();
+        p.AgreementPct = OptionalReal(list.value(10));
         summary.Practices.append(std::move(p));
     }
     return summary;
@@ -297,8 +320,8 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
 {
     QSqlDatabase db = Open();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT number, draw_ms, limit_ms, reference, sheet, cell FROM drawing"
-                                 " WHERE practice_id = ? ORDER BY number"));
+    query.prepare(QStringLiteral("SELECT number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg,"
+                                 " agreement_pct FROM drawing WHERE practice_id = ? ORDER BY number"));
     query.addBindValue(practice);
     Exec(query);
     QList<TDrawingRecord> drawings;
@@ -306,8 +329,51 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
         drawings.append(
             {query.value(0).toInt(), OptionalInt(query.value(1)), OptionalInt(query.value(2)),
              query.value(3).isNull() ? std::nullopt : std::optional<QString>(query.value(3).toString()),
-             query.value(4).toInt(), query.value(5).toInt()});
+             query.value(4).toInt(), query.value(5).toInt(), OptionalReal(query.value(6)),
+             OptionalReal(query.value(7)), OptionalReal(query.value(8))});
     return drawings;
+}
+
+void THistoryDatabase::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
+                                   const TDrawingRecord& measures)
+{
+    QSqlDatabase db = Open();
+    TTransaction transaction(db);
+    QSqlQuery practice(db);
+    practice.prepare(QStringLiteral("SELECT id FROM practice WHERE stamp = ? AND result_folder = ?"));
+    practice.addBindValue(stamp);
+    practice.addBindValue(resultFolder);
+    Exec(practice);
+    QList<qint64> ids;
+    while (practice.next())
+        ids.append(practice.value(0).toLongLong());
+    for (const qint64 id : ids) {
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE drawing SET aspect_pct = ?, tilt_deg = ?, agreement_pct = ?"
+                                      " WHERE practice_id = ? AND number = ?"));
+        update.addBindValue(Nullable(measures.AspectPct));
+        update.addBindValue(Nullable(measures.TiltDeg));
+        update.addBindValue(Nullable(measures.AgreementPct));
+        update.addBindValue(id);
+        update.addBindValue(number);
+        Exec(update);
+        UpdateMeanAgreement(db, id);
+    }
+    transaction.Commit();
+}
+
+TMeasureMeans THistoryDatabase::MeansOver(QDate first, QDate last)
+{
+    QSqlDatabase db = Open();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT COUNT(d.agreement_pct), AVG(d.aspect_pct), AVG(d.tilt_deg),"
+                                 " AVG(d.agreement_pct) FROM practice p JOIN drawing d ON d.practice_id = p.id"
+                                 " WHERE p.local_day BETWEEN ? AND ? AND d.agreement_pct IS NOT NULL"));
+    query.addBindValue(first.toString(Qt::ISODate));
+    query.addBindValue(last.toString(Qt::ISODate));
+    Exec(query);
+    query.next();
+    return {query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble(), query.value(3).toDouble()};
 }
 
 bool THistoryDatabase::Has(const QString& stamp, const QString& resultFolder)
@@ -324,27 +390,5 @@ bool THistoryDatabase::Has(const QString& stamp, const QString& resultFolder)
 void THistoryDatabase::ExportCsv(const QString& file)
 {
     QSqlDatabase db = Open();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT p.id, p.started_utc, p.saved_utc, p.utc_offset_min, p.drawings, p.total_ms, p.plan,"
-            " p.reference_folder, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms, d.reference,"
-            " d.sheet, d.cell FROM practice p JOIN drawing d ON d.practice_id = p.id ORDER BY p.id, "
-            "d.number")))
-        Fail(query.lastError());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
-                         .arg(QDir::toNativeSeparators(file), out.errorString()));
-    out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
-              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell\r\n");
-    while (query.next()) {
-        QStringList fields;
-        for (int i = 0; i < 16; ++i)
-            fields << CsvField(query.value(i).isNull() ? QString() : query.value(i).toString());
-        out.write(fields.join(QLatin1Char(',')).toUtf8() + "\r\n");
-    }
-    if (!out.commit())
-        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
-                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+    WriteCsv(db, file);
 }

@@ -16,7 +16,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 
@@ -29,6 +29,10 @@ public:
     void Record(TPracticeRecord& practice);
     THistorySummary Summary(QDate today);
     QList<TDrawingRecord> DrawingsOf(qint64 practice);
+    // A drawing's measures, taken after its practice was recorded.
+    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
+    // The means over the practices saved on the local days from `first` to `last`.
+    TMeasureMeans MeansOver(QDate first, QDate last);
     // Whether a practice of these sheets is recorded.
     bool Has(const QString& stamp, const QString& resultFolder);
     // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).

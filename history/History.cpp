@@ -93,6 +93,38 @@ void THistory::Record(const TPracticeRecord& practice)
     });
 }
 
+void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
+                           const TDrawingRecord& measures)
+{
+    const QPointer<THistory> self(this);
+    FPool.start([state = FState, stamp, resultFolder, number, measures, self] {
+        try {
+            state->Database.SetMeasures(stamp, resultFolder, number, measures);
+        } catch (const EError& error) {
+            QMetaObject::invokeMethod(self.data(), [self, reason = error.Message()] {
+                if (self)
+                    emit self->Failed(reason);
+            });
+            return;
+        }
+        QMetaObject::invokeMethod(self.data(), [self] {
+            if (self)
+                emit self->Measured();
+        });
+    });
+}
+
+QFuture<TMeasureMeans> THistory::MeansOver(QDate first, QDate last)
+{
+    return OnPool<TMeasureMeans>(FPool, [state = FState, first, last] {
+        try {
+            return state->Database.MeansOver(first, last);
+        } catch (const EError&) {
+            return TMeasureMeans();
+        }
+    });
+}
+
 QFuture<THistorySummary> THistory::Summary(QDate today)
 {
     return OnPool<THistorySummary>(FPool, [state = FState, today] {

@@ -25,6 +25,10 @@ public:
     ~THistory() override;
 
     void Record(const TPracticeRecord& practice);
+    // A drawing's measures, ready after its practice was recorded.
+    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
+    // The means of the measures over the practices saved from `first` to `last` (local days).
+    QFuture<TMeasureMeans> MeansOver(QDate first, QDate last);
     QFuture<THistorySummary> Summary(QDate today);
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
     // Empty on success, else the reason.
@@ -35,6 +39,7 @@ public:
 
 signals:
     void Recorded(const TPracticeRecord& practice);
+    void Measured(); // a recorded drawing's measures arrived
     void Failed(const QString& reason);
     // The file was damaged: it was kept under this name, and a new record begun.
     void MovedAside(const QString& path);

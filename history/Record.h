@@ -16,6 +16,10 @@ struct TDrawingRecord
     std::optional<QString> Reference;
     int Sheet = 1; // 1 for "_1.png"
     int Cell = 0;  // 0 to 63, across then down
+    // Measured against the reference: 縦横比, 傾き and 一致; none where it could not be.
+    std::optional<double> AspectPct = {};
+    std::optional<double> TiltDeg = {};
+    std::optional<double> AgreementPct = {};
 };
 
 // One saved practice, as the record keeps it.
@@ -31,6 +35,7 @@ struct TPracticeRecord
     QString ReferenceFolder;
     QString ResultFolder;              // absolute
     QString Stamp;                     // the sheets' yyyyMMdd_HHmmss
+    std::optional<double> AgreementPct; // the mean of its drawings' measured; in lists
     QList<TDrawingRecord> DrawingRows; // may be left empty in lists
 
     // The local day the practice was saved on.
@@ -51,6 +56,13 @@ struct THistorySummary
     TTotals Today, Week, Month, All;
     QList<QPair<QDate, int>> Days; // days with practice in the last twelve months, and their drawings
     QList<TPracticeRecord> Practices;
+};
+
+// The means of the measures over a span of days, of the drawings measured.
+struct TMeasureMeans
+{
+    int Measured = 0;
+    double AspectPct = 0, TiltDeg = 0, AgreementPct = 0;
 };
 
 // "12枚 · 8分30秒"

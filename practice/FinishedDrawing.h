@@ -1,6 +1,7 @@
 #ifndef TENARAI_PRACTICE_FINISHEDDRAWING_H
 #define TENARAI_PRACTICE_FINISHEDDRAWING_H
 
+#include "practice/Measures.h"
 #include "practice/ReferenceLink.h"
 #include "raster/Bitmap.h"
 
@@ -28,7 +29,8 @@ struct TDrawingTimes
  * tenth of the thumbnail's ARGB pixels, and the very bytes the crash journal writes. The stamp
  * and the total travel in its text chunks too, and the reference link with them, so a drawing
  * file can stand on its own.
- * Copies share the bytes.
+ * Copies share the bytes, and the measures: taken on a worker after the drawing joins the
+ * practice, they reach every copy, a save's among them, when they are ready.
  */
 class TFinishedDrawing final
 {
@@ -60,6 +62,16 @@ public:
     qint64 LimitMs() const { return FLimitMs; }
     const TReferenceLink& Reference() const { return FReference; }
     void SetReference(TReferenceLink reference) { FReference = std::move(reference); }
+    // Finished with a result once measured; an empty future for a drawing never measured.
+    const TMeasuresFuture& Measures() const { return FMeasures; }
+    void SetMeasures(TMeasuresFuture measures) { FMeasures = std::move(measures); }
+    // Whether measures are still being taken, and what they are once taken (nothing when none
+    // could be, or they are not ready).
+    bool MeasuresPending() const { return !FMeasures.isFinished(); }
+    std::optional<TMeasures> ReadyMeasures() const
+    {
+        return FMeasures.isFinished() && FMeasures.resultCount() > 0 ? FMeasures.result() : std::nullopt;
+    }
 
     // The thumbnail as it was packed: 8-bit grey, or 32-bit for a thumbnail with colour.
     QImage Decoded() const;
@@ -73,6 +85,7 @@ private:
     qint64 FDrawMs = 0;
     qint64 FLimitMs = 0;
     TReferenceLink FReference;
+    TMeasuresFuture FMeasures;
 };
 
 #endif

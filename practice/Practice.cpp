@@ -12,6 +12,9 @@ void TPractice::Add(const TFinishedDrawing& drawing, bool finishedNow)
     if (FDrawings.isEmpty() && finishedNow)
         FStarted = FNow().addMSecs(-drawing.DrawMs());
     FDrawings.append(drawing);
+    TFinishedDrawing& added = FDrawings.last();
+    if (FMeasurer && !added.Reference().IsEmpty())
+        added.SetMeasures(FMeasurer(added));
     emit DrawingAdded(FDrawings.last(), finishedNow);
 }
 

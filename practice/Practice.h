@@ -38,6 +38,11 @@ public:
     // `finishedNow` is false for a drawing put back from the journal.
     void Add(const TFinishedDrawing& drawing, bool finishedNow = true);
     void Clear();
+    // What measures a drawing with a reference as it joins the practice (none by default).
+    void SetMeasurer(std::function<TMeasuresFuture(const TFinishedDrawing&)> measurer)
+    {
+        FMeasurer = std::move(measurer);
+    }
     void SetPlanText(const QString& text) { FPlanText = text; }
     void SetReferenceFolder(const QString& folder) { FReferenceFolder = folder; }
     // A save of the practice begins; its sheets are on disk; it is over, written or failed.
@@ -54,6 +59,7 @@ signals:
 
 private:
     std::function<QDateTime()> FNow;
+    std::function<TMeasuresFuture(const TFinishedDrawing&)> FMeasurer;
     QList<TFinishedDrawing> FDrawings;
     QDateTime FStarted;
     QString FPlanText;

@@ -3,7 +3,10 @@
 #include "review/Chamfer.h"
 #include "review/Fit.h"
 
+#include "practice/ReferenceCell.h"
+
 #include <QCoreApplication>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -92,17 +95,6 @@ TParams Refine(const TLevel& level, TParams at, double base, double shiftStep, d
 }
 } // namespace
 
-QTransform TMeasureFrame::Transform(double side) const
-{
-    const double c = side / 2;
-    QTransform t;
-    t.translate(c + Shift.x(), c + Shift.y());
-    t.scale(ScaleX, ScaleY);
-    t.rotateRadians(Angle);
-    t.translate(-c, -c);
-    return t;
-}
-
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference)
 {
     if (drawing.isNull() || reference.isNull() || drawing.size() != reference.size() ||
@@ -170,18 +162,36 @@ std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& ref
     return measures;
 }
 
+TMeasurer::TMeasurer()
+{
+    FPool.setMaxThreadCount(1);
+    FPool.setThreadPriority(QThread::LowPriority);
+}
+
+TMeasurer::~TMeasurer()
+{
+    FPool.clear();
+    FPool.waitForDone();
+}
+
+TMeasuresFuture TMeasurer::Measure(const TFinishedDrawing& drawing)
+{
+    return QtConcurrent::run(&FPool, [drawing] { return MeasureDrawing(drawing.Decoded(), ReferenceCell(drawing.Reference())); });
+}
+
+QString SignedNumber(double value)
+{
+    const long rounded = std::lround(value);
+    return rounded > 0 ? QStringLiteral("+%1").arg(rounded)
+           : rounded < 0 ? QStringLiteral("−%1").arg(-rounded)
+                         : QStringLiteral("0");
+}
+
 QString MeasuresText(const std::optional<TMeasures>& measures)
 {
     if (!measures)
         return QCoreApplication::translate("Measure", "測れませんでした");
-    const auto signedNumber = [](double value) {
-        const long rounded = std::lround(value);
-        // A minus sign, not a hyphen, as the typeset figures have it.
-        return rounded > 0 ? QStringLiteral("+%1").arg(rounded)
-               : rounded < 0 ? QStringLiteral("−%1").arg(-rounded)
-                             : QStringLiteral("0");
-    };
     return QCoreApplication::translate("Measure", "縦横比 %1% · 傾き %2° · 一致 %3%")
-        .arg(signedNumber(measures->AspectPct), signedNumber(measures->TiltDeg))
+        .arg(SignedNumber(measures->AspectPct), SignedNumber(measures->TiltDeg))
         .arg(std::lround(measures->AgreementPct));
 }

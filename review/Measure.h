@@ -1,36 +1,12 @@
 #ifndef TENARAI_REVIEW_MEASURE_H
 #define TENARAI_REVIEW_MEASURE_H
 
+#include "practice/FinishedDrawing.h"
+#include "practice/Measures.h"
+
 #include <QImage>
-#include <QPointF>
-#include <QTransform>
+#include <QThreadPool>
 #include <optional>
-
-/**
- * @brief How a drawing lies over its reference when turned and stretched too: p' = centre +
- * S · R · (p − centre) + Shift, in cell pixels, with R the turn by Angle (radians, clockwise on
- * the screen for a positive one, as y grows downwards) and S the scales along the reference's
- * own axes.
- */
-struct TMeasureFrame
-{
-    double ScaleX = 1, ScaleY = 1;
-    double Angle = 0;
-    QPointF Shift;
-
-    QTransform Transform(double side) const;
-};
-
-// What a drawing's fit says of it, where the fit can stand behind it.
-struct TMeasures
-{
-    double AspectPct = 0;    // 縦横比: the drawing's height for its width against the reference's, −1, in %
-    double TiltDeg = 0;      // 傾き: how far the drawing is turned clockwise on the screen
-    double AgreementPct = 0; // 一致: the ink within 1.5 % of the side of a reference edge
-    double ChancePct = 0;    // the same, with the drawing moved off its fit: what chance gives
-    TMeasureFrame Frame;     // lays the drawing on the reference
-    bool operator==(const TMeasures&) const = default;
-};
 
 namespace Measure {
 inline constexpr double MaxTiltDeg = 20;
@@ -51,6 +27,24 @@ inline constexpr double AboveChanceFloorPct = 40;
  */
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference);
 
+/**
+ * @brief Measures finished drawings one at a time on a thread of its own at low priority, so
+ * that the window and a save keep the other core; the drawings' own futures carry the results.
+ */
+class TMeasurer final
+{
+public:
+    TMeasurer();
+    // Waits for the drawing being measured; those still waiting are dropped.
+    ~TMeasurer();
+    TMeasuresFuture Measure(const TFinishedDrawing& drawing);
+
+private:
+    QThreadPool FPool;
+};
+
+// "+7", "−3" (a minus sign, as typeset figures have it), "0": a measure rounded.
+QString SignedNumber(double value);
 // "縦横比 +7% · 傾き −3° · 一致 62%"; "測れませんでした" for nothing.
 QString MeasuresText(const std::optional<TMeasures>& measures);
 

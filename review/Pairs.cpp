@@ -12,6 +12,7 @@ TReviewPair PairOf(const TFinishedDrawing& drawing, int number)
     return {drawing.Decoded(),
             QStringLiteral("%1 · %2").arg(number).arg(drawing.Stamp()),
             !drawing.Reference().IsEmpty(),
+            {},
             {}};
 }
 
@@ -39,7 +40,8 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
     for (const TSheetDrawing& drawing : drawings) {
         const QString base = QDir(folder).filePath(stamp + QStringLiteral("_%1").arg(drawing.Sheet));
         TReviewPair pair{
-            cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {}};
+            cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {},
+            drawing.Measures};
         if (pair.Drawing.isNull())
             pair.Drawing = MissingCell();
         if (drawing.HasReference) {

@@ -16,6 +16,7 @@ struct TReviewPair
     QString Caption; // "3 · 00:12.345": its number in the practice and its time
     bool HasReference = false;
     QImage Reference; // null while it is read, or when there is none; "見つかりません" when gone
+    QString Measures; // "縦横比 +7% · 傾き −3° · 一致 62%", once measured; shown after the drawing
 };
 
 // The pair of the practice's drawing `number` (from 1), its reference still to be read.
@@ -28,6 +29,7 @@ struct TSheetDrawing
     int Cell = 0;      // 0 to 63, across then down
     QString Reference; // the file, where it is not on a reference sheet; empty for none
     bool HasReference = false;
+    QString Measures; // as the review shows them; empty where none were taken
 };
 // The pairs of a saved practice, from the cells of its result sheets and of its reference
 // sheets (or, where there is none, its reference files); a sheet that is gone gives

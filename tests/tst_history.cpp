@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QtTest>
 #include <csignal>
+#include <tuple>
 #include <sys/mount.h>
 
 namespace {
@@ -39,6 +40,9 @@ TPracticeRecord Practice(const QString& stamp, int drawings, const QString& plan
             {i + 1, 1000 + i, plan.isEmpty() ? std::nullopt : std::optional<qint64>(30000),
              i % 2 ? std::optional<QString>(QStringLiteral("/refs/%1.jpg").arg(i)) : std::nullopt, i / 64 + 1,
              i % 64});
+    for (int i = 0; i < drawings; i += 3) // every third drawing measured
+        std::tie(p.DrawingRows[i].AspectPct, p.DrawingRows[i].TiltDeg, p.DrawingRows[i].AgreementPct) =
+            std::tuple(7.5, -3.0, 60.0 + i);
     return p;
 }
 
@@ -70,33 +74,122 @@ private slots:
         const QString file = dir.filePath("tenarai/history.sqlite");
         {
             THistoryDatabase db(file);
-            TPracticeRecord first = Practice("20261210_101500", 3, "10x30s,休憩1m,1m");
+            TPracticeRecord first = Practice("20261210_101500", 4, "10x30s,休憩1m,1m");
             TPracticeRecord second = Practice("20261210_203000", 66);
             db.Record(first);
             db.Record(second);
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "1");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "2");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
                       "practice ORDER BY id"),
-            "2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|3|3000|10x30s,休憩1m,1m|20261210_101500\n"
+            "2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|4|4000|10x30s,休憩1m,1m|20261210_101500\n"
             "2026-12-10T11:20:00.000Z|2026-12-10T11:30:00.000Z|540|66|66000||20261210_203000");
         QCOMPARE(Sql(file, "SELECT number, draw_ms, quote(limit_ms), quote(reference), sheet, cell FROM "
                            "drawing WHERE practice_id = 1"),
-                 "1|1000|30000|NULL|1|0\n2|1001|30000|'/refs/1.jpg'|1|1\n3|1002|30000|NULL|1|2");
+                 "1|1000|30000|NULL|1|0\n2|1001|30000|'/refs/1.jpg'|1|1\n3|1002|30000|NULL|1|2\n"
+                 "4|1003|30000|'/refs/3.jpg'|1|3");
+        QCOMPARE(Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), quote(agreement_pct) FROM drawing"
+                           " WHERE practice_id = 1"),
+                 "1|7.5|-3.0|60.0\n2|NULL|NULL|NULL\n3|NULL|NULL|NULL\n4|7.5|-3.0|63.0");
+        QCOMPARE(Sql(file, "SELECT agreement_pct FROM practice ORDER BY id"), "61.5\n91.5");
         QCOMPARE(Sql(file, "SELECT number, sheet, cell FROM drawing WHERE practice_id = 2 AND number > 63"),
                  "64|1|63\n65|2|0\n66|2|1");
         const QStringList rows = CsvRows(dir.filePath("all.csv"));
-        QCOMPARE(rows.size(), 1 + 3 + 66);
+        QCOMPARE(rows.size(), 1 + 4 + 66);
         QCOMPARE(rows[0],
                  "practice_id|started_utc|saved_utc|utc_offset_min|drawings|total_ms|plan|reference_folder|"
-                 "result_folder|stamp|number|draw_ms|limit_ms|reference|sheet|cell");
-        QCOMPARE(rows[2], "1|2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|3|3000|10x30s,休憩1m,1m|"
-                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1");
-        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1");
+                 "result_folder|stamp|number|draw_ms|limit_ms|reference|sheet|cell|aspect_pct|tilt_deg|agreement_pct");
+        QCOMPARE(rows[2], "1|2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|4|4000|10x30s,休憩1m,1m|"
+                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1|||");
+        QCOMPARE(rows[4].section('|', 10), "4|1003|30000|/refs/3.jpg|1|3|7.5|-3|63");
+        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1|||");
+    }
+
+    // Texts that a spreadsheet would run as formulas are written as plain text, and only texts:
+    // a negative measure stays a number.
+    void csvFormulaCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << "=HYPERLINK(\"http://x/\",\"click\")" << "'=HYPERLINK(\"http://x/\",\"click\")";
+        QTest::newRow("plus") << "+1+1" << "'+1+1";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1" << "'\r=1";
+        QTest::newRow("inside") << "a=1+1" << "a=1+1";
+    }
+    void csvFormulaCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("history.sqlite");
+        THistoryDatabase db(file);
+        TPracticeRecord practice = Practice("20261210_101500", 1, text);
+        practice.ReferenceFolder = text;
+        practice.DrawingRows[0].Reference = text;
+        practice.DrawingRows[0].TiltDeg = -4;
+        db.Record(practice);
+        db.ExportCsv(dir.filePath("all.csv"));
+        QString out;
+        RunTool(QStringLiteral("sqlite3"),
+                {QStringLiteral(":memory:"), QStringLiteral(".import --csv %1 t").arg(dir.filePath("all.csv")),
+                 QStringLiteral("SELECT plan = reference_folder AND plan = reference, plan, tilt_deg FROM t")},
+                &out);
+        QCOMPARE(out.trimmed(), QStringLiteral("1|%1|-4").arg(written.trimmed()));
+    }
+
+    // A record of the first version, with its practices, takes the measures' columns in place:
+    // every row kept, the new columns empty, the file sound to the sqlite3 shell.
+    void migratesFromFirstVersion()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("history.sqlite");
+        QCOMPARE(RunTool("sqlite3", {file,
+                                     "CREATE TABLE practice(id INTEGER PRIMARY KEY, started_utc TEXT,"
+                                     " saved_utc TEXT NOT NULL, utc_offset_min INTEGER NOT NULL,"
+                                     " drawings INTEGER NOT NULL, total_ms INTEGER, plan TEXT NOT NULL,"
+                                     " reference_folder TEXT NOT NULL, result_folder TEXT NOT NULL,"
+                                     " stamp TEXT NOT NULL, local_day TEXT NOT NULL);"
+                                     "CREATE TABLE drawing(practice_id INTEGER NOT NULL REFERENCES practice(id),"
+                                     " number INTEGER NOT NULL, draw_ms INTEGER, limit_ms INTEGER, reference TEXT,"
+                                     " sheet INTEGER NOT NULL, cell INTEGER NOT NULL);"
+                                     "CREATE INDEX drawing_of_practice ON drawing(practice_id, number);"
+                                     "CREATE INDEX practice_by_day ON practice(local_day);"
+                                     "CREATE INDEX practice_by_sheets ON practice(stamp, result_folder);"
+                                     "INSERT INTO practice VALUES(1, 'a', 'b', 540, 2, 2000, '', '/r', '/s',"
+                                     " '20251201_100000', '2025-12-01');"
+                                     "INSERT INTO practice VALUES(2, 'c', 'd', 540, 1, 900, '1m', '/r', '/s',"
+                                     " '20251202_100000', '2025-12-02');"
+                                     "INSERT INTO drawing VALUES(1, 1, 1000, NULL, '/r/a.jpg', 1, 0);"
+                                     "INSERT INTO drawing VALUES(1, 2, 1000, NULL, NULL, 1, 1);"
+                                     "INSERT INTO drawing VALUES(2, 1, 900, 60000, '/r/b.jpg', 1, 0);"
+                                     "PRAGMA user_version = 1;"}),
+                 0);
+        const QString before = Sql(file, "SELECT * FROM practice; SELECT * FROM drawing");
+        {
+            THistoryDatabase db(file);
+            QCOMPARE(db.DrawingsOf(1).size(), 2);
+            TPracticeRecord third = Practice("20261210_101500", 1);
+            db.Record(third);
+            QCOMPARE(third.Id, 3);
+        }
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "2");
+        QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
+        QCOMPARE(Sql(file, "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
+                           " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
+                           " SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell FROM drawing"
+                           " WHERE practice_id < 3"),
+                 before);
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND agreement_pct IS NULL"
+                           " AND aspect_pct IS NULL AND tilt_deg IS NULL"),
+                 "3");
+        QCOMPARE(Sql(file, "SELECT quote(agreement_pct) FROM drawing WHERE practice_id = 3"), "60.0");
     }
 
     // The record's faults never stop the work: each is a clear reason, a damaged file is kept

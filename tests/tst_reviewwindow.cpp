@@ -67,8 +67,9 @@ private slots:
         QListWidget* grid = window->Grid();
         QCOMPARE(grid->count(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(grid->item(i)->text(),
-                     QString("%1 · %2").arg(i + 1).arg(ElapsedTimeText(1000 * (i + 1))));
+            // Plain colours have no edges to measure against.
+            QTRY_COMPARE(grid->item(i)->text(),
+                         QString("%1 · %2\n測れませんでした").arg(i + 1).arg(ElapsedTimeText(1000 * (i + 1))));
             const QColor colour = ColourOf(f.Form->Thumbnails()[i]);
             QTRY_VERIFY2(Near(EntryReferencePixel(grid, i), colour), qPrintable(QString::number(i)));
         }

@@ -774,6 +774,17 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TReview</name>
+    <message>
+        <source>（この7日 %1）</source>
+        <translation> (last 7 days: %1)</translation>
+    </message>
+    <message>
+        <source>この練習: 一致 %1%%2 · 縦横比 %3%%4 · 傾き %5°%6</source>
+        <translation>This practice: Agreement %1%%2 · Proportion %3%%4 · Tilt %5°%6</translation>
+    </message>
+</context>
+<context>
     <name>TReviewWindow</name>
     <message>
         <source>重ねる</source>

@@ -15,8 +15,10 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     : QObject(window), FNow(std::move(now)), FMainWindow(window), FHistory(std::make_unique<THistory>())
 {
     setObjectName(QStringLiteral("RecordKeeper"));
-    connect(&practice, &TPractice::Saved, this,
-            [this, &practice](const TSavedSheets& sheets) { FHistory->Record(RecordOf(practice, sheets)); });
+    connect(&practice, &TPractice::Saved, this, [this, &practice](const TSavedSheets& sheets) {
+        FHistory->Record(RecordOf(practice, sheets));
+        RecordLateMeasures(practice, sheets);
+    });
     connect(commands.History, &QAction::triggered, this, &TRecordKeeper::ShowWindow);
     connect(FHistory.get(), &THistory::Failed, this, [this](const QString& reason) {
         Tell(tr("練習の記録を保存できません。\n") + reason);
@@ -25,10 +27,12 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
         Tell(tr("練習の記録が壊れていたため、そのまま残して新しく始めました。\n") +
              QDir::toNativeSeparators(path));
     });
-    connect(FHistory.get(), &THistory::Recorded, this, [this] {
+    const auto reload = [this] {
         if (FWindow && FWindow->isVisible())
             FWindow->Reload();
-    });
+    };
+    connect(FHistory.get(), &THistory::Recorded, this, reload);
+    connect(FHistory.get(), &THistory::Measured, this, reload);
 }
 
 TRecordKeeper::~TRecordKeeper() = default;
@@ -39,6 +43,34 @@ void TRecordKeeper::Tell(const QString& message)
         return;
     FTold = true;
     ShowMessage(message);
+}
+
+namespace {
+void SetMeasures(TDrawingRecord& row, const std::optional<TMeasures>& measures)
+{
+    if (!measures)
+        return;
+    row.AspectPct = measures->AspectPct;
+    row.TiltDeg = measures->TiltDeg;
+    row.AgreementPct = measures->AgreementPct;
+}
+} // namespace
+
+void TRecordKeeper::RecordLateMeasures(const TPractice& practice, const TSavedSheets& sheets)
+{
+    const QList<TFinishedDrawing>& drawings = practice.Drawings();
+    for (qsizetype i = 0; i < drawings.size(); ++i) {
+        if (!drawings[i].MeasuresPending())
+            continue;
+        // Recorded after the practice itself: the record's one thread takes its work in order.
+        TMeasuresFuture(drawings[i].Measures()).then(this, [this, stamp = sheets.Stamp, folder = sheets.Folder,
+                                           number = int(i + 1)](const std::optional<TMeasures>& measures) {
+            TDrawingRecord row;
+            SetMeasures(row, measures);
+            if (measures)
+                FHistory->SetMeasures(stamp, folder, number, row);
+        });
+    }
 }
 
 TPracticeRecord TRecordKeeper::RecordOf(const TPractice& practice, const TSavedSheets& sheets)
@@ -62,6 +94,7 @@ TPracticeRecord TRecordKeeper::RecordOf(const TPractice& practice, const TSavedS
              drawing.LimitMs() > 0 ? std::optional<qint64>(drawing.LimitMs()) : std::nullopt,
              drawing.Reference().IsEmpty() ? std::nullopt : std::optional<QString>(drawing.Reference().Path),
              place.Sheet, place.Cell});
+        SetMeasures(record.DrawingRows.last(), drawing.ReadyMeasures());
     }
     return record;
 }

@@ -41,6 +41,8 @@ signals:
 
 private:
     void Tell(const QString& message);
+    // The measures of drawings saved before they were measured reach the record when ready.
+    void RecordLateMeasures(const TPractice& practice, const TSavedSheets& sheets);
 
     std::function<QDateTime()> FNow;
     QWidget* FMainWindow;

@@ -6,6 +6,7 @@
 #include "app/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
+#include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QDesktopServices>
@@ -24,6 +25,13 @@ namespace {
 QString TimeText(const std::optional<qint64>& ms)
 {
     return ms ? TotalsText({0, *ms}).section(QStringLiteral(" · "), 1) : QStringLiteral("—");
+}
+
+std::optional<TMeasures> MeasuresOf(const TDrawingRecord& row)
+{
+    if (!row.AgreementPct)
+        return std::nullopt;
+    return TMeasures{row.AspectPct.value_or(0), row.TiltDeg.value_or(0), *row.AgreementPct, 0, {}};
 }
 } // namespace
 
@@ -133,7 +141,8 @@ void TRecordWindow::OpenPractice(int row)
                         {QStringLiteral("%1 · %2")
                              .arg(row.Number)
                              .arg(row.DrawMs ? ElapsedTimeText(*row.DrawMs) : QStringLiteral("—")),
-                         row.Sheet, row.Cell, row.Reference.value_or(QString()), row.Reference.has_value()});
+                         row.Sheet, row.Cell, row.Reference.value_or(QString()), row.Reference.has_value(),
+                         row.Reference ? MeasuresText(MeasuresOf(row)) : QString()});
                 return PairsFromSheets(practice.ResultFolder, practice.Stamp, drawings);
             }));
 }

@@ -3,8 +3,11 @@
 #include "app/Commands.h"
 #include "app/reviewer/ReviewWindow.h"
 #include "app/Settings.h"
+#include "history/History.h"
 #include "practice/Practice.h"
+#include "practice/PracticeTimer.h"
 #include "practice/ReferenceCell.h"
+#include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QAction>
@@ -12,10 +15,17 @@
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
-TReview::TReview(const TPractice& practice, const TCommands& commands, QWidget* mainWindow)
-    : QObject(mainWindow), FPractice(practice), FCommands(commands), FMainWindow(mainWindow)
+TReview::TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands,
+                 QWidget* mainWindow)
+    : QObject(mainWindow), FPractice(practice), FTimer(timer), FCommands(commands),
+      FMeasurer(std::make_shared<TMeasurer>()), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Review"));
+    // A stroke starts the clocks: from then on the measures hide until the drawing is finished.
+    connect(&timer, &TPracticeTimer::Ticked, this, [this] {
+        if (FWindow && FWindow->MeasuresShown() && !FPast && FTimer.DrawingInProgress())
+            FWindow->SetMeasuresShown(false);
+    });
     connect(&practice, &TPractice::DrawingAdded, this, &TReview::DrawingAdded);
     connect(&practice, &TPractice::Cleared, this, &TReview::PracticeCleared);
     connect(commands.Review, &QAction::triggered, this, &TReview::Toggle);
@@ -27,11 +37,18 @@ TReview::TReview(const TPractice& practice, const TCommands& commands, QWidget* 
 
 TReview::~TReview() = default;
 
+std::function<TMeasuresFuture(const TFinishedDrawing&)> TReview::Measurer() const
+{
+    return [measurer = FMeasurer](const TFinishedDrawing& drawing) { return measurer->Measure(drawing); };
+}
+
 void TReview::DrawingAdded(const TFinishedDrawing& drawing)
 {
     // A window opened by the same drawing's arrival (a plan's end) has it already.
     if (FWindow && FWindow->isVisible() && !FPast && FWindow->Count() < FPractice.Count())
         Append(drawing, int(FPractice.Count()));
+    if (FWindow && FWindow->isVisible() && !FPast)
+        ShowMeasures();
 }
 
 void TReview::PracticeCleared()
@@ -65,6 +82,7 @@ void TReview::ShowPast(const QList<TReviewPair>& pairs)
     FWindow->Clear();
     for (const TReviewPair& pair : pairs)
         FWindow->AddPair(pair);
+    FWindow->SetMeasuresShown(true);
 }
 
 void TReview::Show()
@@ -78,6 +96,7 @@ void TReview::Show()
     if (!FWindow->isVisible() || FPast) {
         FPast = false;
         Fill();
+        ShowMeasures();
     }
     FWindow->show();
     FWindow->raise();
@@ -107,6 +126,18 @@ void TReview::Append(const TFinishedDrawing& drawing, int number)
     FWindow->AddPair(PairOf(drawing, number));
     if (drawing.Reference().IsEmpty())
         return;
+    const int at = FWindow->Count() - 1;
+    const auto measured = [this, at](const std::optional<TMeasures>& measures) {
+        FWindow->SetMeasures(at, MeasuresText(measures));
+        UpdateSummary();
+    };
+    if (!drawing.MeasuresPending())
+        FWindow->SetMeasures(at, MeasuresText(drawing.ReadyMeasures()));
+    else
+        TMeasuresFuture(drawing.Measures()).then(this, [this, measured, generation = FGeneration](const std::optional<TMeasures>& m) {
+            if (generation == FGeneration && FWindow)
+                measured(m);
+        });
     // The file is read on a worker; the window takes it if it still shows this practice.
     auto* watcher = new QFutureWatcher<QImage>(this);
     const int generation = FGeneration;
@@ -117,4 +148,59 @@ void TReview::Append(const TFinishedDrawing& drawing, int number)
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(ReferenceCell, drawing.Reference()));
+}
+
+void TReview::ShowMeasures()
+{
+    FWindow->SetMeasuresShown(!FTimer.DrawingInProgress());
+    UpdateSummary();
+    if (!FHistory)
+        return;
+    // The week before today, from the record; the summary follows when it comes.
+    const QDate today = QDate::currentDate();
+    auto* watcher = new QFutureWatcher<TMeasureMeans>(this);
+    const int generation = FGeneration;
+    connect(watcher, &QFutureWatcher<TMeasureMeans>::finished, this, [this, watcher, generation] {
+        const TMeasureMeans week = watcher->result();
+        watcher->deleteLater();
+        if (generation != FGeneration || !FWindow)
+            return;
+        FWeek.reset();
+        if (week.Measured > 0)
+            FWeek = TMeasures{week.AspectPct, week.TiltDeg, week.AgreementPct, 0, {}};
+        UpdateSummary();
+    });
+    watcher->setFuture(FHistory->MeansOver(today.addDays(-7), today.addDays(-1)));
+}
+
+void TReview::UpdateSummary()
+{
+    if (!FWindow || FPast)
+        return;
+    int measured = 0;
+    TMeasures mean;
+    for (const TFinishedDrawing& drawing : FPractice.Drawings())
+        if (const std::optional<TMeasures> m = drawing.ReadyMeasures()) {
+            ++measured;
+            mean.AspectPct += m->AspectPct;
+            mean.TiltDeg += m->TiltDeg;
+            mean.AgreementPct += m->AgreementPct;
+        }
+    if (measured == 0) {
+        FWindow->SetSummary({});
+        return;
+    }
+    mean.AspectPct /= measured;
+    mean.TiltDeg /= measured;
+    mean.AgreementPct /= measured;
+    const auto week = [this](const QString& value) {
+        return FWeek ? tr("（この7日 %1）").arg(value) : QString();
+    };
+    FWindow->SetSummary(tr("この練習: 一致 %1%%2 · 縦横比 %3%%4 · 傾き %5°%6")
+                            .arg(QString::number(std::lround(mean.AgreementPct)),
+                                 FWeek ? week(QString::number(std::lround(FWeek->AgreementPct)) + QLatin1Char('%')) : QString(),
+                                 SignedNumber(mean.AspectPct),
+                                 FWeek ? week(SignedNumber(FWeek->AspectPct) + QLatin1Char('%')) : QString(),
+                                 SignedNumber(mean.TiltDeg),
+                                 FWeek ? week(SignedNumber(FWeek->TiltDeg) + QStringLiteral("°")) : QString()));
 }

@@ -5,9 +5,14 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <memory>
 
 class QWidget;
+class THistory;
+class TMeasurer;
 class TPractice;
+class TPracticeTimer;
 class TReviewWindow;
 struct TCommands;
 
@@ -16,12 +21,16 @@ struct TCommands;
  * practice as it goes on and is emptied by a save or a reset, and opens by itself when a plan
  * ends ("プラン終了後に振り返る", remembered). The window holds its images only while shown;
  * the drawings are the practice's own.
+ *
+ * It also measures each drawing with a reference as it joins the practice, on a thread of its
+ * own, and shows the measures under each pair with their means above, but only while no
+ * drawing is in progress: feedback after the block, not during it.
  */
 class TReview final : public QObject
 {
     Q_OBJECT
 public:
-    TReview(const TPractice& practice, const TCommands& commands, QWidget* mainWindow);
+    TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands, QWidget* mainWindow);
     ~TReview() override;
 
     void PlanEnded();
@@ -30,6 +39,10 @@ public:
     // Shows a saved practice instead of this one, until the window is closed.
     void ShowPast(const QList<struct TReviewPair>& pairs);
     TReviewWindow* Window() const { return FWindow; }
+    // What the practice measures its drawings with.
+    std::function<TMeasuresFuture(const TFinishedDrawing&)> Measurer() const;
+    // The record, for the means of the last seven days beside the practice's.
+    void SetHistory(THistory* history) { FHistory = history; }
 
 protected:
     // A hidden window lets its images go.
@@ -40,9 +53,15 @@ private:
     void PracticeCleared();
     void Fill();
     void Append(const TFinishedDrawing& drawing, int number);
+    void ShowMeasures();
+    void UpdateSummary();
 
     const TPractice& FPractice;
+    const TPracticeTimer& FTimer;
     const TCommands& FCommands;
+    std::shared_ptr<TMeasurer> FMeasurer;
+    THistory* FHistory = nullptr;
+    std::optional<TMeasures> FWeek; // the last seven days' means, when the record has them
     QWidget* FMainWindow;
     TReviewWindow* FWindow = nullptr; // made when first shown
     int FGeneration = 0; // references read for an emptied window are not put in it

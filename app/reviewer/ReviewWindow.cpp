@@ -39,7 +39,7 @@ QImage EntryImage(const TReviewPair& pair)
 } // namespace
 
 TReviewWindow::TReviewWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), FPages(new QStackedLayout(this)), FGrid(new QListWidget(this)),
+    : QWidget(mainWindow, Qt::Window), FSummary(new QLabel(this)), FPages(new QStackedLayout), FGrid(new QListWidget(this)),
       FLargePage(new QWidget(this)), FLarge(new TPairView(FLargePage)),
       FOverlayButton(new QPushButton(tr("重ねる"), FLargePage)),
       FOpacity(new QSlider(Qt::Horizontal, FLargePage)),
@@ -50,7 +50,7 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     FGrid->setObjectName(QStringLiteral("ReviewGrid"));
     FGrid->setViewMode(QListView::IconMode);
     FGrid->setIconSize(QSize(2 * kIconSide + kGap, kIconSide));
-    FGrid->setGridSize(QSize(2 * kIconSide + kGap + 12, kIconSide + 34));
+    FGrid->setGridSize(QSize(2 * kIconSide + kGap + 12, kIconSide + 52));
     FGrid->setResizeMode(QListView::Adjust);
     FGrid->setMovement(QListView::Static);
     FGrid->setUniformItemSizes(true);
@@ -84,6 +84,12 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     page->addLayout(controls);
     FPages->addWidget(FGrid);
     FPages->addWidget(FLargePage);
+    FSummary->setObjectName(QStringLiteral("MeasuresSummary"));
+    FSummary->setWordWrap(true);
+    FSummary->hide();
+    auto* whole = new QVBoxLayout(this);
+    whole->addWidget(FSummary);
+    whole->addLayout(FPages, 1);
 
     if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::ReviewGeometry)).toByteArray()))
         setGeometry(PlaceBeside(mainWindow, 1.0));
@@ -98,7 +104,7 @@ void TReviewWindow::AddPair(const TReviewPair& pair)
 {
     FPairs.append(pair);
     auto* item = new QListWidgetItem(FGrid);
-    item->setText(pair.Caption);
+    item->setText(EntryText(int(FPairs.size() - 1)));
     UpdateEntry(FPairs.size() - 1);
     if (!FGrid->currentItem())
         FGrid->setCurrentRow(0);
@@ -124,9 +130,40 @@ void TReviewWindow::UpdateEntry(int index)
     FGrid->item(index)->setIcon(icon);
 }
 
+QString TReviewWindow::EntryText(int index) const
+{
+    const TReviewPair& pair = FPairs[index];
+    return FMeasuresShown && pair.HasReference && !pair.Measures.isEmpty()
+               ? pair.Caption + QLatin1Char('\n') + pair.Measures
+               : pair.Caption;
+}
+
+void TReviewWindow::SetMeasures(int index, const QString& text)
+{
+    if (index < 0 || index >= FPairs.size())
+        return;
+    FPairs[index].Measures = text;
+    FGrid->item(index)->setText(EntryText(index));
+}
+
+void TReviewWindow::SetMeasuresShown(bool shown)
+{
+    FMeasuresShown = shown;
+    for (int i = 0; i < FPairs.size(); ++i)
+        FGrid->item(i)->setText(EntryText(i));
+    FSummary->setVisible(shown && !FSummary->text().isEmpty());
+}
+
+void TReviewWindow::SetSummary(const QString& text)
+{
+    FSummary->setText(text);
+    FSummary->setVisible(FMeasuresShown && !text.isEmpty());
+}
+
 void TReviewWindow::Clear()
 {
     FPairs.clear();
+    SetSummary({});
     FGrid->clear();
     OpenPair(-1);
 }

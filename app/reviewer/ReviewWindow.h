@@ -32,6 +32,14 @@ public:
     // The reference of pair `index` has been read.
     void SetReference(int index, const QImage& reference);
     void Clear();
+    // The measures of pair `index`; shown under each pair, and the summary of the practice
+    // above them, only while no drawing is in progress.
+    void SetMeasures(int index, const QString& text);
+    void SetMeasuresShown(bool shown);
+    bool MeasuresShown() const { return FMeasuresShown; }
+    void SetSummary(const QString& text);
+    QString EntryText(int index) const;
+    QLabel* Summary() const { return FSummary; }
     int Count() const { return FPairs.size(); }
     // Pair `index` large; -1 back to the grid.
     void OpenPair(int index);
@@ -50,6 +58,8 @@ private:
     void FitDone();
 
     QList<TReviewPair> FPairs;
+    QLabel* FSummary;
+    bool FMeasuresShown = false;
     QStackedLayout* FPages;
     QListWidget* FGrid;
     QWidget* FLargePage;

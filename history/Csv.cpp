@@ -1,0 +1,68 @@
+#include "history/Csv.h"
+
+#include "raster/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+QString CsvField(const QString& text)
+{
+    static const QString special = QStringLiteral("\",\r\n");
+    for (QChar c : text)
+        if (special.contains(c)) {
+            QString quoted = text;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            return QLatin1Char('"') + quoted + QLatin1Char('"');
+        }
+    return text;
+}
+
+// A text that a spreadsheet would take for a formula is made plain text by a leading
+// apostrophe, as OWASP advises against CSV injection; numbers are left as they are.
+QString PlainText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) ? QLatin1Char('\'') + text : text;
+}
+
+// The columns that hold the user's own texts: plan, folders and reference.
+bool IsTextColumn(int column)
+{
+    return column == 6 || column == 7 || column == 8 || column == 13;
+}
+} // namespace
+
+void WriteCsv(QSqlDatabase& db, const QString& file)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT p.id, p.started_utc, p.saved_utc, p.utc_offset_min, p.drawings, p.total_ms, p.plan,"
+            " p.reference_folder, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms, d.reference,"
+            " d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct FROM practice p"
+            " JOIN drawing d ON d.practice_id = p.id ORDER BY p.id, d.number")))
+        throw EError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                : query.lastError().databaseText());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
+                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+    out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
+              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct\r\n");
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < 19; ++i) {
+            const QString value = query.value(i).isNull() ? QString() : query.value(i).toString();
+            fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);
+        }
+        out.write(fields.join(QLatin1Char(',')).toUtf8() + "\r\n");
+    }
+    if (!out.commit())
+        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
+                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
