@@ -1,6 +1,8 @@
-// The review's automatic fit of one pair: a 512-pixel drawing made of a photo-like reference's
-// outlines (a gradient, shapes, mild noise), shifted and scaled, laid back on the reference.
+// The review's automatic fit of one pair, and the measures of one drawing: a 512-pixel drawing
+// made of a photo-like reference's outlines (a gradient, shapes, mild noise), shifted and scaled,
+// laid back on the reference; for the measures also turned and stretched.
 #include "review/Fit.h"
+#include "review/Measure.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -48,14 +50,15 @@ QImage PhotoLike()
     return image;
 }
 
-QImage OutlineDrawing()
+QImage OutlineDrawing(double turnDeg = 0, double taller = 1)
 {
     QImage image(kSide, kSide, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QTransform frame;
     frame.translate(kSide / 2.0 + 45, kSide / 2.0 - 30);
-    frame.scale(0.85, 0.85);
+    frame.rotate(turnDeg);
+    frame.scale(0.85, 0.85 * taller);
     frame.translate(-kSide / 2.0, -kSide / 2.0);
     painter.setPen(QPen(Qt::black, 0));
     painter.drawPath(frame.map(Shapes()));
@@ -76,6 +79,23 @@ void FitOnePair(benchmark::State& state)
     state.counters["mean_px"] = fit.MeanDistance;
 }
 BENCHMARK(FitOnePair)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// As a finished drawing is measured on its worker: turned 7° and 12 % taller.
+void MeasureOneDrawing(benchmark::State& state)
+{
+    const QImage reference = PhotoLike();
+    const QImage drawing = OutlineDrawing(7, 1.12);
+    std::optional<TMeasures> measures;
+    for (auto _ : state) {
+        measures = MeasureDrawing(drawing, reference);
+        benchmark::DoNotOptimize(measures);
+    }
+    state.counters["measured"] = measures.has_value();
+    state.counters["aspect_pct"] = measures ? measures->AspectPct : 0; // 12 expected
+    state.counters["tilt_deg"] = measures ? measures->TiltDeg : 0;     // 7 expected
+    state.counters["agreement_pct"] = measures ? measures->AgreementPct : 0;
+}
+BENCHMARK(MeasureOneDrawing)->Unit(benchmark::kMillisecond)->MinTime(2);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "history/Database.h"
 
 #include "history/Csv.h"
+#include "history/Progress.h"
 
 #include "raster/Error.h"
 
@@ -313,6 +314,7 @@ THistorySummary THistoryDatabase::Summary(QDate today)
         p.AgreementPct = OptionalReal(list.value(10));
         summary.Practices.append(std::move(p));
     }
+    summary.Progress = ReadProgress(db, today);
     return summary;
 }
 

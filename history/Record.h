@@ -1,6 +1,8 @@
 #ifndef TENARAI_HISTORY_RECORD_H
 #define TENARAI_HISTORY_RECORD_H
 
+#include "history/Progress.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -56,6 +58,7 @@ struct THistorySummary
     TTotals Today, Week, Month, All;
     QList<QPair<QDate, int>> Days; // days with practice in the last twelve months, and their drawings
     QList<TPracticeRecord> Practices;
+    TProgress Progress; // the charts of the last twelve weeks, and the streaks
 };
 
 // The means of the measures over a span of days, of the drawings measured.

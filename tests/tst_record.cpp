@@ -3,10 +3,14 @@
 #include "app/record/Calendar.h"
 #include "app/record/RecordWindow.h"
 #include "app/study/ReferenceWindow.h"
+#include "app/record/ProgressCharts.h"
 #include "app/reviewer/ReviewWindow.h"
 #include "practice/ElapsedTime.h"
+#include "practice/Practice.h"
 
 #include <QListWidget>
+#include <QPainter>
+#include <QPromise>
 #include <QTreeWidget>
 
 namespace {
@@ -36,6 +40,39 @@ void PlanWithReference(TFormFixture& f, const QTemporaryDir& refs)
     f.Form->OpenReferences(refs.path(), false);
     f.Form->SetPlan(*TPlan::Parse("2x5s,1m"), false);
     QTRY_VERIFY(!f.Form->ReferenceWindow()->View().isNull());
+}
+
+// A picture with clear edges, a dark square in the middle half, and a drawing of its outline.
+void TraceSquare(TFormFixture& f)
+{
+    const int side = f.Form->CanvasBitmap().Image().width();
+    const int a = side / 4, b = side * 3 / 4;
+    f.Stroke(QPoint(a, a), QPoint(b, a));
+    f.Stroke(QPoint(b, a), QPoint(b, b));
+    f.Stroke(QPoint(b, b), QPoint(a, b));
+    f.Stroke(QPoint(a, b), QPoint(a, a));
+    f.Clock.Advance(1000);
+    QTRY_COMPARE(f.Text("DrawTimeText"), "00:01.000");
+    f.Click("Next");
+}
+void SquareReference(TFormFixture& f, const QTemporaryDir& refs)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(100, 100, 200, 200, QColor(40, 40, 40));
+    QVERIFY(image.save(refs.filePath("square.png")));
+    f.Form->OpenReferences(refs.path(), false);
+    QTRY_VERIFY(!f.Form->ReferenceWindow()->View().isNull());
+}
+// How many pixels of this colour a widget shows within a rectangle.
+int PixelsOf(QWidget* widget, QRect within, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
 }
 } // namespace
 
@@ -194,6 +231,56 @@ private slots:
             for (int x = 30; x < 60; ++x)
                 inked += qGray(entry.pixel(x, y)) < 235;
         QVERIFY(inked >= 20);
+    }
+
+    // Each drawing's measures reach the record: at once when ready before the save, later when
+    // not (held back here); the list shows the practice's mean agreement, the charts and the streak
+    // their figures.
+    void measuresReachTheRecord()
+    {
+        TFormFixture f;
+        QTemporaryDir refs;
+        SquareReference(f, refs);
+        if (QTest::currentTestFailed())
+            return;
+        TraceSquare(f);
+        QTRY_VERIFY(!f.Form->Thumbnails()[0].MeasuresPending());
+        QVERIFY(f.Form->Thumbnails()[0].ReadyMeasures());
+        QPromise<std::optional<TMeasures>> late;
+        const_cast<TPractice&>(f.Form->Practice()).SetMeasurer([&late](const TFinishedDrawing&) {
+            late.start();
+            return late.future();
+        });
+        TraceSquare(f);
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
+        const QStringList first = Sql(f, "SELECT aspect_pct, tilt_deg, agreement_pct FROM drawing WHERE number = 1").split('|');
+        QCOMPARE(first.size(), 3);
+        QVERIFY2(qAbs(first[0].toDouble()) < 3 && qAbs(first[1].toDouble()) < 1.5 && first[2].toDouble() > 80,
+                 qPrintable(first.join(' ')));
+        QCOMPARE(Sql(f, "SELECT quote(agreement_pct) FROM drawing WHERE number = 2"), "NULL");
+
+        late.addResult(TMeasures{10, -4, 50, 5, {}});
+        late.finish();
+        QTRY_COMPARE(Sql(f, "SELECT aspect_pct, tilt_deg, agreement_pct FROM drawing WHERE number = 2"), "10.0|-4.0|50.0");
+        const double mean = (first[2].toDouble() + 50) / 2;
+        QCOMPARE(Sql(f, "SELECT printf('%.3f', agreement_pct) FROM practice"), QString::number(mean, 'f', 3));
+
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_COMPARE(window->List()->topLevelItemCount(), 1);
+        QCOMPARE(window->List()->topLevelItem(0)->text(5), QString::number(std::lround(mean)) + "%");
+        QCOMPARE(window->Streak()->text(), "連続 1日 · 最長 1日");
+        TProgressCharts* charts = window->Charts();
+        QVERIFY(charts->isVisible());
+        QCOMPARE(charts->Progress().Days.last().Drawings, 2);
+        QVERIFY(PixelsOf(charts, charts->ChartRect(0), TProgressCharts::BarColour) > 0);
+        // Both drawings ran without a limit: the line of "制限なし", and the two errors.
+        // (Each series has the same swatch in the legend; only the measured one has a point too.)
+        QVERIFY(PixelsOf(charts, charts->ChartRect(2), TProgressCharts::LineColour(5)) >
+                PixelsOf(charts, charts->ChartRect(2), TProgressCharts::LineColour(0)) + 10);
+        QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(6)) > 0);
+        QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(7)) > 0);
     }
 };
 

@@ -553,6 +553,57 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TProgressCharts</name>
+    <message>
+        <source>1日の枚数</source>
+        <translation>Drawings per day</translation>
+    </message>
+    <message>
+        <source>1日の練習時間（分）</source>
+        <translation>Minutes per day</translation>
+    </message>
+    <message>
+        <source>30秒まで</source>
+        <translation>Up to 30 s</translation>
+    </message>
+    <message>
+        <source>1分まで</source>
+        <translation>Up to 1 min</translation>
+    </message>
+    <message>
+        <source>2分まで</source>
+        <translation>Up to 2 min</translation>
+    </message>
+    <message>
+        <source>5分まで</source>
+        <translation>Up to 5 min</translation>
+    </message>
+    <message>
+        <source>5分超</source>
+        <translation>Longer</translation>
+    </message>
+    <message>
+        <source>制限なし</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>一致（週ごと）</source>
+        <translation>Agreement per week</translation>
+    </message>
+    <message>
+        <source>誤差（週ごと）</source>
+        <translation>Errors per week</translation>
+    </message>
+    <message>
+        <source>縦横比 %</source>
+        <translation>Proportion %</translation>
+    </message>
+    <message>
+        <source>傾き °</source>
+        <translation>Tilt °</translation>
+    </message>
+</context>
+<context>
     <name>TRecordKeeper</name>
     <message>
         <source>練習の記録を保存できません。
@@ -651,6 +702,14 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
             <numerusform>Added %n practice to the record.</numerusform>
             <numerusform>Added %n practices to the record.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>一致</source>
+        <translation>Agreement</translation>
+    </message>
+    <message>
+        <source>連続 %1日 · 最長 %2日</source>
+        <translation>Streak %1 days · Longest %2 days</translation>
     </message>
 </context>
 <context>

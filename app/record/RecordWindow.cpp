@@ -1,6 +1,7 @@
 #include "app/record/RecordWindow.h"
 
 #include "app/record/Calendar.h"
+#include "app/record/ProgressCharts.h"
 #include "app/DialogService.h"
 #include "app/Settings.h"
 #include "app/WindowPlace.h"
@@ -37,7 +38,8 @@ std::optional<TMeasures> MeasuresOf(const TDrawingRecord& row)
 
 TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::function<QDateTime()> now)
     : QWidget(mainWindow, Qt::Window), FHistory(history), FNow(std::move(now)),
-      FCalendar(new TCalendarView(this)), FList(new QTreeWidget(this))
+      FStreak(new QLabel(this)), FCalendar(new TCalendarView(this)), FCharts(new TProgressCharts(this)),
+      FList(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("RecordWindow"));
     setWindowTitle(tr("練習の記録"));
@@ -49,13 +51,16 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
         FTotals[i]->setObjectName(QLatin1String(names[i]));
         totals->addWidget(FTotals[i]);
     }
+    FStreak->setObjectName(QStringLiteral("Streak"));
+    totals->addWidget(FStreak);
     layout->addLayout(totals);
     layout->addWidget(FCalendar);
+    layout->addWidget(FCharts);
     FList->setObjectName(QStringLiteral("PracticeList"));
     FList->setRootIsDecorated(false);
     FList->setUniformRowHeights(true);
     FList->setHeaderLabels({tr("日時"), tr("枚数"), tr("時間"),
-                            tr("プラン"), tr("参考画像フォルダー")});
+                            tr("プラン"), tr("参考画像フォルダー"), tr("一致")});
     FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(FList, 1);
     auto* buttons = new QHBoxLayout;
@@ -104,7 +109,9 @@ void TRecordWindow::Fill(const THistorySummary& summary)
                              tr("すべて")};
     for (int i = 0; i < 4; ++i)
         FTotals[i]->setText(names[i] + QLatin1Char(' ') + TotalsText(*totals[i]));
+    FStreak->setText(tr("連続 %1日 · 最長 %2日").arg(summary.Progress.Streak).arg(summary.Progress.LongestStreak));
     FCalendar->SetDays(FNow().date(), summary.Days);
+    FCharts->SetProgress(summary.Progress);
     FList->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(summary.Practices.size());
@@ -112,7 +119,9 @@ void TRecordWindow::Fill(const THistorySummary& summary)
         const QDateTime local = p.SavedUtc.addSecs(qint64(p.UtcOffsetMin) * 60);
         items.append(new QTreeWidgetItem({local.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
                                           QString::number(p.Drawings), TimeText(p.TotalMs), p.Plan,
-                                          QDir::toNativeSeparators(p.ReferenceFolder)}));
+                                          QDir::toNativeSeparators(p.ReferenceFolder),
+                                          p.AgreementPct ? QStringLiteral("%1%").arg(std::lround(*p.AgreementPct))
+                                                         : QStringLiteral("—")}));
     }
     FList->addTopLevelItems(items);
     if (!items.isEmpty())

@@ -10,12 +10,14 @@
 class QLabel;
 class QTreeWidget;
 class TCalendarView;
+class TProgressCharts;
 class THistory;
 struct TReviewPair;
 
 /**
  * @brief The "練習の記録" window: the totals of today, this week, this month and all time, the
- * calendar of the last twelve months, and the practices newest first. A practice opens in the
+ * streaks of days practised, the calendar of the last twelve months, the charts of the last
+ * twelve weeks, and the practices newest first with their mean agreement. A practice opens in the
  * review; its result folder opens in the file manager. It writes the record as CSV and reads
  * in folders of sheets saved before the record existed. Everything it reads comes from the
  * record's worker.
@@ -31,6 +33,8 @@ public:
     void Reload();
     const THistorySummary& Summary() const { return FSummary; }
     TCalendarView* Calendar() const { return FCalendar; }
+    TProgressCharts* Charts() const { return FCharts; }
+    QLabel* Streak() const { return FStreak; }
     QTreeWidget* List() const { return FList; }
     // Opens practice `row` of the list in the review.
     void OpenPractice(int row);
@@ -53,7 +57,9 @@ private:
     std::function<QDateTime()> FNow;
     THistorySummary FSummary;
     QLabel* FTotals[4];
+    QLabel* FStreak;
     TCalendarView* FCalendar;
+    TProgressCharts* FCharts;
     QTreeWidget* FList;
     QFutureWatcher<THistorySummary> FLoading;
 };

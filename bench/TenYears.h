@@ -1,0 +1,53 @@
+// A practice record of ten years of daily practice (3,650 practices, 365,000 drawings), made once
+// per run in a temporary folder: plans of four pose lengths, references, and measures on most
+// drawings.
+#ifndef TENARAI_BENCH_TENYEARS_H
+#define TENARAI_BENCH_TENYEARS_H
+
+#include "history/Database.h"
+
+#include <QTemporaryDir>
+
+namespace TenYears {
+inline constexpr int Practices = 3650;
+inline constexpr int Drawings = 100;
+inline const QDate Today(2026, 12, 10);
+
+inline TPracticeRecord Practice(int day)
+{
+    TPracticeRecord p;
+    p.SavedUtc = QDateTime(Today.addDays(-day), QTime(20, 0), Qt::UTC);
+    p.StartedUtc = p.SavedUtc.addSecs(-1800);
+    p.Drawings = Drawings;
+    p.TotalMs = 1500000;
+    p.Plan = QStringLiteral("10x30s,5x1m,3x2m,2x5m");
+    p.ReferenceFolder = QStringLiteral("/home/u/refs");
+    p.ResultFolder = QStringLiteral("/home/u/result");
+    p.Stamp = p.SavedUtc.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    static const qint64 limits[] = {30000, 60000, 120000, 300000};
+    for (int i = 0; i < Drawings; ++i) {
+        TDrawingRecord d{i + 1, 30000, limits[i % 4], QStringLiteral("/home/u/refs/%1.jpg").arg(i), i / 64 + 1, i % 64};
+        if (i % 10 != 0) // one in ten could not be measured
+            d.AspectPct = (i % 21) - 10, d.TiltDeg = (i % 9) - 4, d.AgreementPct = 40 + (day + i) % 50;
+        p.DrawingRows.append(d);
+    }
+    return p;
+}
+
+inline const QString& File()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        THistoryDatabase db(path);
+        for (int day = Practices; day > 0; --day) {
+            TPracticeRecord p = Practice(day);
+            db.Record(p);
+        }
+        return path;
+    }();
+    return file;
+}
+} // namespace TenYears
+
+#endif
