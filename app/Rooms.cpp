@@ -8,7 +8,7 @@ TRooms::TRooms(const TPlaces& p)
       References(new TReferencePane(p.Commands, p.Window)),
       Results(new TResultFolder(p.Commands, p.Window)), PenEnds(new TPenEnds(p.View, p.Commands, p.Window)),
       Mirror(new TMirrorView(p.View, p.Commands, p.Band, p.Window)),
-      Review(new TReview(p.Practice, p.Timer, p.Commands, p.Window)),
+      Review(new TReview(p.Practice, p.Timer, p.Commands, p.Now, p.Window)),
       Record(new TRecordKeeper(p.Practice, p.Commands, p.Now, p.Window)),
       Grid(new TStudyGrid(p.View, p.Commands, *References, p.Window)), Saving(new TSaveProgress(p.Band, p.Window))
 {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <opencv2/imgproc.hpp>
 
 TReviewPair PairOf(const TFinishedDrawing& drawing, int number)
 {
@@ -72,4 +73,17 @@ QImage InkLayer(const QImage& drawing, QColor colour)
             }
     }
     return ink;
+}
+
+QImage ThickenedForReduction(const QImage& drawing, int factor)
+{
+    if (factor < 2)
+        return drawing;
+    QImage grey = drawing.convertToFormat(QImage::Format_Grayscale8);
+    QImage thick(grey.size(), QImage::Format_Grayscale8);
+    const cv::Mat from(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine()));
+    cv::Mat to(thick.height(), thick.width(), CV_8UC1, thick.bits(), size_t(thick.bytesPerLine()));
+    // Erosion takes each pixel's darkest neighbour: the ink spreads over the white.
+    cv::erode(from, to, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(factor, factor)));
+    return thick;
 }

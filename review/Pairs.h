@@ -17,6 +17,7 @@ struct TReviewPair
     bool HasReference = false;
     QImage Reference; // null while it is read, or when there is none; "見つかりません" when gone
     QString Measures; // "縦横比 +7% · 傾き −3° · 一致 62%", once measured; shown after the drawing
+    std::optional<TMeasureFrame> MeasuredFrame = {}; // how the measures laid the drawing on it
 };
 
 // The pair of the practice's drawing `number` (from 1), its reference still to be read.
@@ -36,6 +37,10 @@ struct TSheetDrawing
 // "見つかりません". Reads files: off the user-interface thread.
 QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
                                    const QList<TSheetDrawing>& drawings);
+
+// The drawing with its lines thickened to `factor` pixels (a minimum filter), so that they stay
+// dark when it is shown `factor` times smaller.
+QImage ThickenedForReduction(const QImage& drawing, int factor);
 
 // The drawing's lines in a strong colour on transparent, two pixels wide, for laying over the
 // reference; the stamp is left out.

@@ -42,28 +42,6 @@ void PlanWithReference(TFormFixture& f, const QTemporaryDir& refs)
     QTRY_VERIFY(!f.Form->ReferenceWindow()->View().isNull());
 }
 
-// A picture with clear edges, a dark square in the middle half, and a drawing of its outline.
-void TraceSquare(TFormFixture& f)
-{
-    const int side = f.Form->CanvasBitmap().Image().width();
-    const int a = side / 4, b = side * 3 / 4;
-    f.Stroke(QPoint(a, a), QPoint(b, a));
-    f.Stroke(QPoint(b, a), QPoint(b, b));
-    f.Stroke(QPoint(b, b), QPoint(a, b));
-    f.Stroke(QPoint(a, b), QPoint(a, a));
-    f.Clock.Advance(1000);
-    QTRY_COMPARE(f.Text("DrawTimeText"), "00:01.000");
-    f.Click("Next");
-}
-void SquareReference(TFormFixture& f, const QTemporaryDir& refs)
-{
-    QImage image(400, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter(&image).fillRect(100, 100, 200, 200, QColor(40, 40, 40));
-    QVERIFY(image.save(refs.filePath("square.png")));
-    f.Form->OpenReferences(refs.path(), false);
-    QTRY_VERIFY(!f.Form->ReferenceWindow()->View().isNull());
-}
 // How many pixels of this colour a widget shows within a rectangle.
 int PixelsOf(QWidget* widget, QRect within, QColor colour)
 {

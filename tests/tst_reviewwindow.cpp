@@ -5,7 +5,9 @@
 #include "app/reviewer/ReviewWindow.h"
 #include "practice/ElapsedTime.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSlider>
 
 namespace {
@@ -156,6 +158,76 @@ private slots:
         f.Clock.Advance(1000);
         QTRY_COMPARE(f.Form->Thumbnails().size(), 1);
         QVERIFY(!f.Form->findChild<TReviewWindow*>("ReviewWindow"));
+    }
+
+    // The measures show under each pair, summed up above them with the week before, once the
+    // drawing is done and never while one is under way; the grid keeps 1-pixel lines dark.
+    void measuresAfterTheDrawing()
+    {
+        TFormFixture f;
+        QTemporaryDir refs;
+        SquareReference(f, refs);
+        if (QTest::currentTestFailed())
+            return;
+        // Three days before: a practice of its own.
+        f.Now = kNow.addDays(-3);
+        TraceSquare(f);
+        QTRY_VERIFY(!f.Form->Thumbnails()[0].MeasuresPending());
+        f.Click("Finish");
+        f.Now = kNow;
+        TraceSquare(f);
+        TraceSquare(f);
+        f.Command("ReviewCommand")->trigger();
+        auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");
+        QListWidget* grid = window->Grid();
+        const QRegularExpression measured("^2 · 00:01.000\n縦横比 −?[0-2]% · 傾き −?[01]° · 一致 (9\\d|100)%$");
+        QTRY_VERIFY2(measured.match(grid->item(1)->text()).hasMatch(), qPrintable(grid->item(1)->text()));
+        QLabel* summary = window->Summary();
+        QTRY_VERIFY2(summary->text().contains(QRegularExpression("^この練習: 一致 (9\\d|100)%（この7日 (9\\d|100)%）")),
+                     qPrintable(summary->text()));
+        QVERIFY(summary->isVisible());
+
+        // The top of the square, 1 pixel wide at 512, is as dark at 150 as in the thumbnail.
+        const QImage entry = grid->item(1)->icon().pixmap(grid->iconSize()).toImage();
+        const QImage thumbnail = f.Form->Thumbnails()[1].Image();
+        int darkest = 255, darkestThumbnail = 255;
+        for (int y = 30; y < 45; ++y)
+            darkest = qMin(darkest, qGray(entry.pixel(75, y)));
+        for (int y = 120; y < 136; ++y)
+            darkestThumbnail = qMin(darkestThumbnail, qGray(thumbnail.pixel(256, y)));
+        QVERIFY2(darkest <= darkestThumbnail + 20, qPrintable(QString("%1 %2").arg(darkest).arg(darkestThumbnail)));
+
+        // A stroke begins a drawing: nothing of the measures shows until it is finished.
+        f.Form->activateWindow();
+        QTRY_VERIFY(f.Form->isActiveWindow());
+        f.Stroke(QPoint(60, 600), QPoint(90, 600));
+        QTRY_COMPARE(grid->item(1)->text(), "2 · 00:01.000");
+        QVERIFY(!summary->isVisible());
+        f.Click("Next");
+        QTRY_VERIFY(measured.match(grid->item(1)->text()).hasMatch());
+        QVERIFY(summary->isVisible());
+    }
+
+    // The large view lays the drawing on its reference as its measures found it: a line at the
+    // top of the cell, turned a quarter clockwise, lies at the right.
+    void largeViewTakesTheMeasuredFrame()
+    {
+        QImage drawing(512, 512, QImage::Format_Grayscale8);
+        drawing.fill(255);
+        for (int x = 156; x < 356; ++x)
+            drawing.setPixel(x, 100, qRgb(0, 0, 0));
+        QImage reference(512, 512, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        TPairView view(nullptr);
+        view.resize(528, 528); // the cell at 8, 8, 512 pixels: one screen pixel a cell pixel
+        view.SetPair({drawing, "1", true, reference, {}, TMeasureFrame{1, 1, M_PI / 2, {}}});
+        view.SetOverlay(true);
+        view.SetOpacity(1);
+        const QImage shown = view.grab().toImage();
+        const QPointF at = view.OverlayRect().topLeft();
+        // The line's two pixels, rows 100 and 101, turn into columns 411 and 410.
+        QVERIFY(Near(shown.pixel((at + QPointF(410.5, 256)).toPoint()), QColor(0xe0, 0x10, 0x40), 40));
+        QVERIFY(qGray(shown.pixel((at + QPointF(256, 100)).toPoint())) > 240);
     }
 };
 

@@ -25,6 +25,12 @@ void TPairView::SetPair(const TReviewPair& pair)
     update();
 }
 
+void TPairView::SetMeasuredFrame(std::optional<TMeasureFrame> frame)
+{
+    FPair.MeasuredFrame = frame;
+    update();
+}
+
 void TPairView::SetOverlay(bool overlay)
 {
     FOverlay = overlay;
@@ -84,8 +90,14 @@ void TPairView::paintEvent(QPaintEvent*)
     const qreal toScreen = cell.width() / FPair.Drawing.width();
     const qreal side = FPair.Drawing.width();
     const QPointF topLeft = FFrame.Map(QPointF(0, 0), side);
-    painter.drawImage(
-        QRectF(cell.topLeft() + topLeft * toScreen, QSizeF(side, side) * FFrame.Scale * toScreen), FInk);
+    // Cell pixels to screen, through the user's frame, after the measured one where there is one.
+    QTransform toCell;
+    toCell.translate(cell.left() + topLeft.x() * toScreen, cell.top() + topLeft.y() * toScreen);
+    toCell.scale(FFrame.Scale * toScreen, FFrame.Scale * toScreen);
+    if (FPair.MeasuredFrame)
+        toCell = FPair.MeasuredFrame->Transform(side) * toCell;
+    painter.setTransform(toCell);
+    painter.drawImage(QPointF(0, 0), FInk);
 }
 
 void TPairView::mousePressEvent(QMouseEvent* event)

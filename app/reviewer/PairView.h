@@ -9,8 +9,9 @@
 /**
  * @brief One pair of the review, large: the drawing beside its reference, or laid over it
  * ("重ねる"): the drawing's lines in a strong colour over the reference at an opacity of the
- * user's choice. Over it, dragging moves the drawing, the wheel scales it and a double-click
- * brings back the starting frame.
+ * user's choice, turned and stretched as its measures found it lies best where it was measured.
+ * Over it, dragging moves the drawing, the wheel scales it and a double-click brings back the
+ * starting frame.
  */
 class TPairView final : public QWidget
 {
@@ -25,6 +26,9 @@ public:
     void SetOpacity(double opacity);
     void SetFrame(const TOverlayFrame& frame);
     const TOverlayFrame& Frame() const { return FFrame; }
+    // The frame the measures found, laid under the user's own moves; none to show it as drawn.
+    void SetMeasuredFrame(std::optional<TMeasureFrame> frame);
+    const std::optional<TMeasureFrame>& MeasuredFrame() const { return FPair.MeasuredFrame; }
     // Where the cell is drawn on screen in overlay: a square, centred.
     QRectF OverlayRect() const;
 

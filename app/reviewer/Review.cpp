@@ -16,8 +16,8 @@
 #include <QtConcurrent>
 
 TReview::TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands,
-                 QWidget* mainWindow)
-    : QObject(mainWindow), FPractice(practice), FTimer(timer), FCommands(commands),
+                 std::function<QDateTime()> now, QWidget* mainWindow)
+    : QObject(mainWindow), FPractice(practice), FTimer(timer), FCommands(commands), FNow(std::move(now)),
       FMeasurer(std::make_shared<TMeasurer>()), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Review"));
@@ -128,11 +128,11 @@ void TReview::Append(const TFinishedDrawing& drawing, int number)
         return;
     const int at = FWindow->Count() - 1;
     const auto measured = [this, at](const std::optional<TMeasures>& measures) {
-        FWindow->SetMeasures(at, MeasuresText(measures));
+        FWindow->SetMeasures(at, MeasuresText(measures), measures ? std::optional(measures->Frame) : std::nullopt);
         UpdateSummary();
     };
     if (!drawing.MeasuresPending())
-        FWindow->SetMeasures(at, MeasuresText(drawing.ReadyMeasures()));
+        measured(drawing.ReadyMeasures());
     else
         TMeasuresFuture(drawing.Measures()).then(this, [this, measured, generation = FGeneration](const std::optional<TMeasures>& m) {
             if (generation == FGeneration && FWindow)
@@ -157,7 +157,7 @@ void TReview::ShowMeasures()
     if (!FHistory)
         return;
     // The week before today, from the record; the summary follows when it comes.
-    const QDate today = QDate::currentDate();
+    const QDate today = FNow().date();
     auto* watcher = new QFutureWatcher<TMeasureMeans>(this);
     const int generation = FGeneration;
     connect(watcher, &QFutureWatcher<TMeasureMeans>::finished, this, [this, watcher, generation] {

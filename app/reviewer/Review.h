@@ -30,7 +30,8 @@ class TReview final : public QObject
 {
     Q_OBJECT
 public:
-    TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands, QWidget* mainWindow);
+    TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands,
+            std::function<QDateTime()> now, QWidget* mainWindow);
     ~TReview() override;
 
     void PlanEnded();
@@ -59,6 +60,7 @@ private:
     const TPractice& FPractice;
     const TPracticeTimer& FTimer;
     const TCommands& FCommands;
+    std::function<QDateTime()> FNow;
     std::shared_ptr<TMeasurer> FMeasurer;
     THistory* FHistory = nullptr;
     std::optional<TMeasures> FWeek; // the last seven days' means, when the record has them

@@ -27,7 +27,11 @@ QImage EntryImage(const TReviewPair& pair)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRect(0, 0, kIconSide, kIconSide), pair.Drawing);
+    // Reduced more than three times: the 1-pixel lines are thickened first, to stay dark.
+    // (QImage's smooth scaling averages the area each pixel covers, as the painter does not.)
+    painter.drawImage(0, 0,
+                      ThickenedForReduction(pair.Drawing, (pair.Drawing.width() + kIconSide - 1) / kIconSide)
+                          .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (pair.HasReference) {
         const QRect cell(kIconSide + kGap, 0, kIconSide, kIconSide);
         painter.fillRect(cell, pair.Reference.isNull() ? QColor(0xc8, 0xc8, 0xc8) : QColor(Qt::white));
@@ -138,11 +142,14 @@ QString TReviewWindow::EntryText(int index) const
                : pair.Caption;
 }
 
-void TReviewWindow::SetMeasures(int index, const QString& text)
+void TReviewWindow::SetMeasures(int index, const QString& text, std::optional<TMeasureFrame> frame)
 {
     if (index < 0 || index >= FPairs.size())
         return;
     FPairs[index].Measures = text;
+    FPairs[index].MeasuredFrame = frame;
+    if (index == FOpen)
+        FLarge->SetMeasuredFrame(frame);
     FGrid->item(index)->setText(EntryText(index));
 }
 
@@ -209,6 +216,7 @@ void TReviewWindow::FitDone()
 {
     const TFitResult fit = FFitting.result();
     if (fit.Found) {
+        FLarge->SetMeasuredFrame(std::nullopt); // the fit was made on the drawing as it is
         FLarge->SetFrame(fit.Frame);
         FOverlayButton->setChecked(true);
         FStatusText.clear();

@@ -34,7 +34,7 @@ public:
     void Clear();
     // The measures of pair `index`; shown under each pair, and the summary of the practice
     // above them, only while no drawing is in progress.
-    void SetMeasures(int index, const QString& text);
+    void SetMeasures(int index, const QString& text, std::optional<TMeasureFrame> frame = {});
     void SetMeasuresShown(bool shown);
     bool MeasuresShown() const { return FMeasuresShown; }
     void SetSummary(const QString& text);
