@@ -58,6 +58,7 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     FGrid->setResizeMode(QListView::Adjust);
     FGrid->setMovement(QListView::Static);
     FGrid->setUniformItemSizes(true);
+    FGrid->setWordWrap(true); // the measures on a line of their own under the caption
     connect(FGrid, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OpenPair(FGrid->row(item)); });
     connect(FGrid, &QListWidget::itemClicked, this,
@@ -108,6 +109,8 @@ void TReviewWindow::AddPair(const TReviewPair& pair)
 {
     FPairs.append(pair);
     auto* item = new QListWidgetItem(FGrid);
+    // Room for the caption and the measures under it, measured or not yet: all entries alike.
+    item->setSizeHint(FGrid->gridSize() - QSize(6, 6));
     item->setText(EntryText(int(FPairs.size() - 1)));
     UpdateEntry(FPairs.size() - 1);
     if (!FGrid->currentItem())
