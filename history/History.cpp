@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPromise>
+#include <QThread>
 
 namespace {
 // Runs the work on the pool's thread and no other: a future waited for never runs it in the
@@ -45,10 +46,14 @@ THistory::THistory(QString path, QObject* parent)
     FPool.setMaxThreadCount(1);
     // A connection belongs to the thread that opened it: the pool keeps its one thread.
     FPool.setExpiryTimeout(-1);
+    FMeasuring.setMaxThreadCount(1);
+    FMeasuring.setThreadPriority(QThread::LowPriority);
 }
 
 THistory::~THistory()
 {
+    *FStop = true;
+    FMeasuring.waitForDone();
     WaitForWork();
     // The connection goes with the thread that used it.
     auto last = std::make_shared<std::shared_ptr<TState>>(std::move(FState));
@@ -161,17 +166,31 @@ QFuture<QString> THistory::ExportCsv(const QString& file)
 
 QFuture<int> THistory::Import(const QString& folder)
 {
-    return OnPool<int>(FPool, [state = FState, folder] {
-        int added = 0;
+    const QPointer<THistory> self(this);
+    return OnPool<int>(FPool, [this, self, state = FState, folder, measurer = FMeasurer, stop = FStop] {
+        QList<TPracticeRecord> added;
         try {
             for (TPracticeRecord practice : PracticesInFolder(folder))
                 if (!state->Database.Has(practice.Stamp, practice.ResultFolder)) {
                     state->Database.Record(practice);
-                    ++added;
+                    added.append(practice);
                 }
         } catch (const EError& error) {
             return -1;
         }
-        return added;
+        // Started before this returns, so that the record's end waits for it.
+        if (measurer && !added.isEmpty() && !*stop)
+            FMeasuring.start([self, added, measurer, stop] {
+                MeasureImported(added, measurer, *stop,
+                                [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
+                                    TDrawingRecord row;
+                                    row.AspectPct = m.AspectPct, row.TiltDeg = m.TiltDeg, row.AgreementPct = m.AgreementPct;
+                                    QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, row] {
+                                        if (self)
+                                            self->SetMeasures(stamp, folder, number, row);
+                                    });
+                                });
+            });
+        return int(added.size());
     });
 }

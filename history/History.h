@@ -1,6 +1,7 @@
 #ifndef TENARAI_HISTORY_HISTORY_H
 #define TENARAI_HISTORY_HISTORY_H
 
+#include "history/ImportMeasures.h"
 #include "history/Record.h"
 
 #include <QFuture>
@@ -33,8 +34,11 @@ public:
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
     // Empty on success, else the reason.
     QFuture<QString> ExportCsv(const QString& file);
-    // The practices added from a folder of sheets; those already recorded are left out.
+    // The practices added from a folder of sheets; those already recorded are left out. With a
+    // measurer, their drawings are then measured against their reference sheets, one at a time
+    // at low priority, each reaching the record as it is measured.
     QFuture<int> Import(const QString& folder);
+    void SetCellMeasurer(TCellMeasurer measurer) { FMeasurer = std::move(measurer); }
     void WaitForWork();
 
 signals:
@@ -48,6 +52,9 @@ private:
     struct TState;
     std::shared_ptr<TState> FState;
     QThreadPool FPool;
+    TCellMeasurer FMeasurer;
+    QThreadPool FMeasuring; // the imported drawings' measures
+    std::shared_ptr<std::atomic_bool> FStop = std::make_shared<std::atomic_bool>(false);
 };
 
 #endif

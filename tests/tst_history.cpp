@@ -3,9 +3,11 @@
 #include "history/Database.h"
 #include "history/History.h"
 #include "practice/Thumbnail.h"
+#include "review/Measure.h"
 #include "raster/Error.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTimeZone>
 #include <QtTest>
 #include <csignal>
@@ -321,6 +323,47 @@ private slots:
         QCOMPARE(Sql(file, "SELECT stamp, drawings, quote(total_ms) FROM practice ORDER BY stamp"),
                  "20250401_090000|70|NULL\n20250402_090000|5|NULL");
         QCOMPARE(Sql(file, "SELECT sheet, cell, quote(draw_ms) FROM drawing WHERE number = 70"), "2|5|NULL");
+    }
+
+    // Sheets read in with their reference sheets are measured after they are recorded, on a
+    // worker: the drawings that traced their picture's outline agree with it, a drawing made
+    // without a reference is left unmeasured.
+    void importedSheetsAreMeasured()
+    {
+        QTemporaryDir dir;
+        QImage square(400, 400, QImage::Format_RGB32);
+        square.fill(Qt::white);
+        QPainter(&square).fillRect(100, 100, 200, 200, QColor(40, 40, 40));
+        QVERIFY(square.save(dir.filePath("square.png")));
+        TBitmap canvas;
+        canvas.SetSize(512, 512);
+        canvas.Clear(TAlphaColors::White);
+        {
+            QPainter painter(&canvas.Image());
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(128, 128, 256, 256);
+        }
+        const TBitmap thumbnail = MakeThumbnail(canvas, "00:01.000");
+        const TReferenceLink link{dir.filePath("square.png"), false, false, false, 0, false,
+                                  ReferenceLink::EncodeShown(ReferenceCell({dir.filePath("square.png")}), false)};
+        QList<TFinishedDrawing> drawings{TFinishedDrawing::Pack(thumbnail, "00:01.000", 1000, link),
+                                         TFinishedDrawing::Pack(thumbnail, "00:01.000", 2000),
+                                         TFinishedDrawing::Pack(thumbnail, "00:01.000", 3000, link)};
+        SaveResultSheets(drawings, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, dir.filePath("result"));
+        QVERIFY(QFile::exists(dir.filePath("result/20250401_090000_1_ref.png")));
+        const QString file = dir.filePath("history.sqlite");
+        THistory history(file);
+        history.SetCellMeasurer(MeasureDrawing);
+        QSignalSpy measured(&history, &THistory::Measured);
+        QCOMPARE(history.Import(dir.filePath("result")).result(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(measured.size(), 2, 20000);
+        history.WaitForWork();
+        const QStringList rows = Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), agreement_pct >= 80"
+                                           " FROM drawing ORDER BY number").split('\n');
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows[0].startsWith("1|") && rows[0].endsWith("|1") && !rows[0].contains("NULL"), qPrintable(rows[0]));
+        QCOMPARE(rows[1], "2|NULL|NULL|");
+        QVERIFY2(rows[2].startsWith("3|") && rows[2].endsWith("|1"), qPrintable(rows[2]));
     }
 };
 

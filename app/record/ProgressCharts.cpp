@@ -17,11 +17,12 @@ QColor TProgressCharts::LineColour(int series)
 }
 
 namespace {
-// A value's place on a scale that starts at 0 and ends at a round number above its largest.
-double RoundTop(double largest)
+// The top of a scale that starts at 0: a round number at or above the largest value, and not
+// below `least`, so that a few small values do not fill the chart.
+double RoundTop(double largest, double least)
 {
-    if (largest <= 0)
-        return 1;
+    if (largest <= least)
+        return least;
     const double step = std::pow(10, std::floor(std::log10(largest)));
     for (const double m : {1.0, 2.0, 5.0, 10.0})
         if (m * step >= largest)
@@ -97,7 +98,7 @@ void TProgressCharts::paintEvent(QPaintEvent*)
         double largest = 0;
         for (const TProgressDay& day : FProgress.Days)
             largest = qMax(largest, value(day));
-        const double top = RoundTop(largest);
+        const double top = RoundTop(largest, 1);
         const QRect plot = frame(index, title, top, unit, 0);
         const int count = TProgress::WeekCount * 7;
         const double slot = double(plot.width()) / count;
@@ -117,7 +118,7 @@ void TProgressCharts::paintEvent(QPaintEvent*)
         for (const TSeries& s : series)
             for (int w = 0; w < FProgress.Weeks.size(); ++w)
                 largest = qMax(largest, s.Value(w).value_or(0));
-        const double top = fixedTop ? *fixedTop : RoundTop(largest);
+        const double top = fixedTop ? *fixedTop : RoundTop(largest, 5);
         const QRect chart = ChartRect(index);
         int legendRows = 1, x = chart.left();
         for (const TSeries& s : series) {

@@ -5,6 +5,7 @@
 #include "app/record/RecordWindow.h"
 #include "history/History.h"
 #include "practice/Practice.h"
+#include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     : QObject(window), FNow(std::move(now)), FMainWindow(window), FHistory(std::make_unique<THistory>())
 {
     setObjectName(QStringLiteral("RecordKeeper"));
+    FHistory->SetCellMeasurer(MeasureDrawing); // practices read in from old sheets
     connect(&practice, &TPractice::Saved, this, [this, &practice](const TSavedSheets& sheets) {
         FHistory->Record(RecordOf(practice, sheets));
         RecordLateMeasures(practice, sheets);
