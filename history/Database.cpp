@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -108,6 +110,22 @@ void Exec(QSqlDatabase& db, const QString& statement)
         Fail(query.lastError());
 }
 
+// Write-ahead logging. SQLite's busy handler does not wait for another instance that opens the
+// file at the same moment, when the mode changes: that is waited for here, as long as for a write.
+void EnterWal(QSqlDatabase& db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return;
+        if (query.lastError().nativeErrorCode() != QLatin1String("5") || waited.elapsed() > THistoryDatabase::BusyTimeoutMs)
+            Fail(query.lastError());
+        QThread::msleep(5);
+    }
+}
+
 // The practice's mean agreement, from its drawings as they are now.
 void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
 {
@@ -177,7 +195,7 @@ QSqlDatabase THistoryDatabase::Open()
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
             if (!db.open())
                 Fail(db.lastError());
-            Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            EnterWal(db);
             Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
             Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
             Migrate(db);
@@ -191,21 +209,37 @@ QSqlDatabase THistoryDatabase::Open()
     }
 }
 
-void THistoryDatabase::Migrate(QSqlDatabase& db)
+namespace {
+int UserVersion(QSqlDatabase& db)
 {
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
         Fail(version.lastError());
-    const int from = version.value(0).toInt();
-    version.finish();
-    if (from > SchemaVersion)
-        throw EError(QCoreApplication::translate("THistoryDatabase", "新しい版の Tenarai で作られた記録です（版 %1）").arg(from));
-    for (int step = from; step < SchemaVersion; ++step) {
-        TTransaction transaction(db);
-        for (const QString& statement : Migrations()[step])
-            Exec(db, statement);
-        Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(step + 1));
-        transaction.Commit();
+    const int found = version.value(0).toInt();
+    if (found > THistoryDatabase::SchemaVersion)
+        throw EError(QCoreApplication::translate("THistoryDatabase", "新しい版の Tenarai で作られた記録です（版 %1）").arg(found));
+    return found;
+}
+} // namespace
+
+void THistoryDatabase::Migrate(QSqlDatabase& db)
+{
+    // Another instance may be creating or migrating the same file at this moment: each step is
+    // taken under the write lock, with the version read again once the lock is held.
+    while (UserVersion(db) < SchemaVersion) {
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            const int from = UserVersion(db);
+            if (from < SchemaVersion) {
+                for (const QString& statement : Migrations()[from])
+                    Exec(db, statement);
+                Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(from + 1));
+            }
+            Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
     }
 }
 

@@ -302,6 +302,23 @@ private slots:
                  "0");
     }
 
+    // Two programs creating the very first record at the same moment: both practices are in it.
+    void twoCreateTheFirstRecord()
+    {
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("tenarai/history.sqlite");
+            QProcess first, second;
+            first.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
+            second.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_111500"});
+            QVERIFY(first.waitForFinished(20000) && second.waitForFinished(20000));
+            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
+                     qPrintable(first.readAllStandardError() + second.readAllStandardError()));
+            QCOMPARE(Sql(file, "SELECT group_concat(stamp) FROM (SELECT stamp FROM practice ORDER BY stamp)"),
+                     "20261210_101500,20261210_111500");
+        }
+    }
+
     // Sheets written before the record existed are read in once, however often asked.
     void importFolderOnce()
     {
@@ -378,6 +395,19 @@ int main(int argc, char** argv)
                 Practice(QStringLiteral("20261210_1%1").arg(n % 100000, 5, 10, QLatin1Char('0')), 500);
             db.Record(practice);
         }
+    }
+    // One practice recorded, as one more instance of the program does.
+    if (argc == 4 && QByteArray(argv[1]) == "--record-once") {
+        QCoreApplication app(argc, argv);
+        try {
+            THistoryDatabase db(QString::fromLocal8Bit(argv[2]));
+            TPracticeRecord practice = Practice(QString::fromLocal8Bit(argv[3]), 3);
+            db.Record(practice);
+        } catch (const EError& error) {
+            fprintf(stderr, "%s\n", qPrintable(error.Message()));
+            return 1;
+        }
+        return 0;
     }
     QGuiApplication app(argc, argv); // the thumbnails' stamps need fonts
     TestHistory test;
