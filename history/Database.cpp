@@ -2,130 +2,22 @@
 
 #include "history/Csv.h"
 #include "history/Progress.h"
+#include "history/Sql.h"
 
 #include "raster/Error.h"
 
 #include <QCoreApplication>
 #include <QAtomicInteger>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
+using namespace Sql;
+
 namespace {
-// Each migration takes the schema one version up, from the version before it.
-const QList<QStringList>& Migrations()
-{
-    static const QList<QStringList> steps{
-        {
-            QStringLiteral(
-                "CREATE TABLE practice(id INTEGER PRIMARY KEY, started_utc TEXT, saved_utc TEXT NOT NULL,"
-                " utc_offset_min INTEGER NOT NULL, drawings INTEGER NOT NULL, total_ms INTEGER,"
-                " plan TEXT NOT NULL, reference_folder TEXT NOT NULL, result_folder TEXT NOT NULL,"
-                " stamp TEXT NOT NULL, local_day TEXT NOT NULL)"),
-            QStringLiteral("CREATE TABLE drawing(practice_id INTEGER NOT NULL REFERENCES practice(id),"
-                           " number INTEGER NOT NULL, draw_ms INTEGER, limit_ms INTEGER, reference TEXT,"
-                           " sheet INTEGER NOT NULL, cell INTEGER NOT NULL)"),
-            QStringLiteral("CREATE INDEX drawing_of_practice ON drawing(practice_id, number)"),
-            QStringLiteral("CREATE INDEX practice_by_day ON practice(local_day)"),
-            QStringLiteral("CREATE INDEX practice_by_sheets ON practice(stamp, result_folder)"),
-        },
-        {
-            // Each drawing measured against its reference; the practice keeps the mean agreement
-            // of its drawings for the record's list.
-            QStringLiteral("ALTER TABLE drawing ADD COLUMN aspect_pct REAL"),
-            QStringLiteral("ALTER TABLE drawing ADD COLUMN tilt_deg REAL"),
-            QStringLiteral("ALTER TABLE drawing ADD COLUMN agreement_pct REAL"),
-            QStringLiteral("ALTER TABLE practice ADD COLUMN agreement_pct REAL"),
-        },
-    };
-    return steps;
-}
-
-QString Utc(const QDateTime& time)
-{
-    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
-}
-
-// An empty text is stored as one, never as NULL (as a null QString would be).
-QString Text(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-QVariant Nullable(const std::optional<qint64>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-QVariant Nullable(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::optional<qint64> OptionalInt(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
-}
-
-std::optional<double> OptionalReal(const QVariant& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
-
-// A damaged or foreign file, as SQLite reports it: SQLITE_CORRUPT or SQLITE_NOTADB.
-bool Damaged(const QSqlError& error)
-{
-    return error.nativeErrorCode() == QLatin1String("11") || error.nativeErrorCode() == QLatin1String("26");
-}
-
-class EDamaged final : public EError
-{
-public:
-    using EError::EError;
-};
-
-[[noreturn]] void Fail(const QSqlError& error)
-{
-    if (Damaged(error))
-        throw EDamaged(error.databaseText());
-    throw EError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-}
-
-void Exec(QSqlQuery& query)
-{
-    if (!query.exec())
-        Fail(query.lastError());
-}
-
-void Exec(QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        Fail(query.lastError());
-}
-
-// Write-ahead logging. SQLite's busy handler does not wait for another instance that opens the
-// file at the same moment, when the mode changes: that is waited for here, as long as for a write.
-void EnterWal(QSqlDatabase& db)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        QSqlQuery query(db);
-        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            return;
-        if (query.lastError().nativeErrorCode() != QLatin1String("5") || waited.elapsed() > THistoryDatabase::BusyTimeoutMs)
-            Fail(query.lastError());
-        QThread::msleep(5);
-    }
-}
-
 // The practice's mean agreement, from its drawings as they are now.
 void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
 {
@@ -136,32 +28,6 @@ void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
     update.addBindValue(practice);
     Exec(update);
 }
-
-// A transaction that is rolled back unless committed.
-class TTransaction final
-{
-public:
-    explicit TTransaction(QSqlDatabase& db) : FDb(db)
-    {
-        if (!FDb.transaction())
-            Fail(FDb.lastError());
-    }
-    ~TTransaction()
-    {
-        if (!FDone)
-            FDb.rollback();
-    }
-    void Commit()
-    {
-        if (!FDb.commit())
-            Fail(FDb.lastError());
-        FDone = true;
-    }
-
-private:
-    QSqlDatabase& FDb;
-    bool FDone = false;
-};
 
 QAtomicInteger<int> gConnections;
 } // namespace
@@ -195,7 +61,7 @@ QSqlDatabase THistoryDatabase::Open()
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
             if (!db.open())
                 Fail(db.lastError());
-            EnterWal(db);
+            EnterWal(db, BusyTimeoutMs);
             Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
             Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
             Migrate(db);
@@ -205,40 +71,6 @@ QSqlDatabase THistoryDatabase::Open()
             if (attempt > 0)
                 throw;
             MoveAside();
-        }
-    }
-}
-
-namespace {
-int UserVersion(QSqlDatabase& db)
-{
-    QSqlQuery version(db);
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-        Fail(version.lastError());
-    const int found = version.value(0).toInt();
-    if (found > THistoryDatabase::SchemaVersion)
-        throw EError(QCoreApplication::translate("THistoryDatabase", "新しい版の Tenarai で作られた記録です（版 %1）").arg(found));
-    return found;
-}
-} // namespace
-
-void THistoryDatabase::Migrate(QSqlDatabase& db)
-{
-    // Another instance may be creating or migrating the same file at this moment: each step is
-    // taken under the write lock, with the version read again once the lock is held.
-    while (UserVersion(db) < SchemaVersion) {
-        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            const int from = UserVersion(db);
-            if (from < SchemaVersion) {
-                for (const QString& statement : Migrations()[from])
-                    Exec(db, statement);
-                Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(from + 1));
-            }
-            Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
         }
     }
 }

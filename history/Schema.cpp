@@ -1,0 +1,70 @@
+#include "history/Database.h"
+#include "history/Sql.h"
+
+#include <QCoreApplication>
+
+using namespace Sql;
+
+namespace {
+// Each migration takes the schema one version up, from the version before it.
+const QList<QStringList>& Migrations()
+{
+    static const QList<QStringList> steps{
+        {
+            QStringLiteral(
+                "CREATE TABLE practice(id INTEGER PRIMARY KEY, started_utc TEXT, saved_utc TEXT NOT NULL,"
+                " utc_offset_min INTEGER NOT NULL, drawings INTEGER NOT NULL, total_ms INTEGER,"
+                " plan TEXT NOT NULL, reference_folder TEXT NOT NULL, result_folder TEXT NOT NULL,"
+                " stamp TEXT NOT NULL, local_day TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE drawing(practice_id INTEGER NOT NULL REFERENCES practice(id),"
+                           " number INTEGER NOT NULL, draw_ms INTEGER, limit_ms INTEGER, reference TEXT,"
+                           " sheet INTEGER NOT NULL, cell INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX drawing_of_practice ON drawing(practice_id, number)"),
+            QStringLiteral("CREATE INDEX practice_by_day ON practice(local_day)"),
+            QStringLiteral("CREATE INDEX practice_by_sheets ON practice(stamp, result_folder)"),
+        },
+        {
+            // Each drawing measured against its reference; the practice keeps the mean agreement
+            // of its drawings for the record's list.
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN aspect_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN tilt_deg REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN agreement_pct REAL"),
+            QStringLiteral("ALTER TABLE practice ADD COLUMN agreement_pct REAL"),
+        },
+    };
+    return steps;
+}
+
+int UserVersion(QSqlDatabase& db)
+{
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        Fail(version.lastError());
+    const int found = version.value(0).toInt();
+    if (found > THistoryDatabase::SchemaVersion)
+        throw EError(QCoreApplication::translate("THistoryDatabase", "新しい版の Tenarai で作られた記録です（版 %1）").arg(found));
+    return found;
+}
+} // namespace
+
+void THistoryDatabase::Migrate(QSqlDatabase& db)
+{
+    // Another instance may be creating or migrating the same file at this moment: each step is
+    // taken under the write lock, with the version read again once the lock is held.
+    while (UserVersion(db) < SchemaVersion) {
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            const int from = UserVersion(db);
+            if (from < SchemaVersion) {
+                for (const QString& statement : Migrations()[from])
+                    Exec(db, statement);
+                Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(from + 1));
+            }
+            Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+}
+

@@ -1,0 +1,54 @@
+#ifndef TENARAI_HISTORY_SQL_H
+#define TENARAI_HISTORY_SQL_H
+
+// What the record's files share of Qt SQL: errors as EError, statements that raise them, values
+// that may be NULL, and transactions. Not for use outside history/.
+#include "raster/Error.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+namespace Sql {
+// A damaged or foreign file, as SQLite reports it: SQLITE_CORRUPT or SQLITE_NOTADB.
+class EDamaged final : public EError
+{
+public:
+    using EError::EError;
+};
+
+[[noreturn]] void Fail(const QSqlError& error);
+void Exec(QSqlQuery& query);
+void Exec(QSqlDatabase& db, const QString& statement);
+
+// Write-ahead logging. SQLite's busy handler does not wait for another program that opens the
+// file at the same moment, when the mode changes: that is waited for here, up to `waitMs`.
+void EnterWal(QSqlDatabase& db, int waitMs);
+
+QString Utc(const QDateTime& time);
+// An empty text is stored as one, never as NULL (as a null QString would be).
+QString Text(const QString& text);
+QVariant Nullable(const std::optional<qint64>& value);
+QVariant Nullable(const std::optional<double>& value);
+std::optional<qint64> OptionalInt(const QVariant& value);
+std::optional<double> OptionalReal(const QVariant& value);
+
+// A transaction that is rolled back unless committed; an immediate one takes the write lock
+// at once, waiting for another program that holds it.
+class TTransaction final
+{
+public:
+    explicit TTransaction(QSqlDatabase& db, bool immediate = false);
+    ~TTransaction();
+    void Commit();
+
+private:
+    QSqlDatabase& FDb;
+    bool FDone = false;
+};
+} // namespace Sql
+
+#endif
