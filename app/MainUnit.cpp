@@ -231,7 +231,7 @@ void TMainForm::SaveResultFromFile()
 {
     FSaveStopped = false;
     FPractice->BeginSave();
-    Rooms->Saving->Start(FPractice->Drawings(), FTime.Now, Rooms->Results->Path());
+    Rooms->Saving->Start(FPractice->Drawings(), FTime.Now, Rooms->Results->Path(), Rooms->SaveAhead());
 }
 
 void TMainForm::FinishClick()

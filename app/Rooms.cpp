@@ -17,3 +17,11 @@ TRooms::TRooms(const TPlaces& p)
     QObject::connect(Plan, &TPlanRunner::PlanEnded, Review, &TReview::PlanEnded);
     QObject::connect(Plan, &TPlanRunner::BreakChanged, References, &TReferencePane::SetResting);
 }
+
+std::function<void(const TSavedSheets&)> TRooms::SaveAhead() const
+{
+    return [journal = Journal->SaveAhead(), record = Record->SaveAhead()](const TSavedSheets& intended) {
+        journal(intended);
+        record(intended);
+    };
+}

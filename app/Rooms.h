@@ -44,6 +44,10 @@ struct TRooms
         QWidget* Window;
     };
     explicit TRooms(const TPlaces& places);
+    // What a save does on its worker before its sheets take their names: the journal notes them
+    // and the record keeps the practice for recording, so that a kill at any moment after
+    // leaves a practice that is recorded once and never offered back.
+    std::function<void(const TSavedSheets&)> SaveAhead() const;
 
     TJournalKeeper* Journal;
     TPlanRunner* Plan;

@@ -203,7 +203,8 @@ QStringList SaveResultSheets(const QList<TFinishedDrawing>& drawings, const QDat
 }
 
 TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTime& now,
-                        const TSheetWriter& writer, const QString& folder, const TSheetProgress& progress)
+                        const TSheetWriter& writer, const QString& folder, const TSheetProgress& progress,
+                        const TSheetsAhead& ahead)
 {
     if (thumbnails.isEmpty())
         return {};
@@ -272,19 +273,28 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
     // second, the sheets already renamed included. On any other failure nothing of the save
     // stays.
     QString taken = stamp;
+    const auto savedAs = [&](const QStringList& files) {
+        TSavedSheets saved{taken.chopped(1), files, {}, QFileInfo(files.first()).absolutePath(), now};
+        saved.Places.reserve(thumbnails.size());
+        for (qsizetype i = 0; i < thumbnails.size(); ++i)
+            saved.Places << PlaceOf(i);
+        return saved;
+    };
     for (int attempt = 0;; ++attempt) {
         QStringList written;
         try {
+            if (ahead) {
+                QStringList names;
+                for (const auto& file : pending)
+                    names << file->FileName();
+                ahead(savedAs(names));
+            }
             for (const auto& file : pending) {
                 file->Commit(TOverwrite::Never);
                 written << file->FileName();
             }
             SyncFolder(folder, written.last());
-            TSavedSheets saved{taken.chopped(1), written, {}, QFileInfo(written.first()).absolutePath(), now};
-            saved.Places.reserve(thumbnails.size());
-            for (qsizetype i = 0; i < thumbnails.size(); ++i)
-                saved.Places << PlaceOf(i);
-            return saved;
+            return savedAs(written);
         } catch (const EFileExists&) {
             if (attempt >= 60)
                 throw;

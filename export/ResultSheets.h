@@ -50,9 +50,12 @@ void ComposeReferenceSheet(const QList<TFinishedDrawing>& drawings, qsizetype fi
  * thumbnails are only read. `progress` hears of each drawing laid out on its sheets.
  * The result names the stamp the files took and where each drawing lies.
  */
+// Hears the names the sheets are about to take, before they take them (again, should the save
+// move on to the next second); a failure it raises stops the save, leaving no file of it.
+using TSheetsAhead = std::function<void(const TSavedSheets& intended)>;
 TSavedSheets SaveSheets(const QList<TFinishedDrawing>& drawings, const QDateTime& now,
                         const TSheetWriter& writer = {}, const QString& folder = QLatin1String(Sheet::Folder),
-                        const TSheetProgress& progress = {});
+                        const TSheetProgress& progress = {}, const TSheetsAhead& ahead = {});
 // SaveSheets for callers that want only the names written.
 QStringList SaveResultSheets(const QList<TFinishedDrawing>& drawings, const QDateTime& now,
                              const TSheetWriter& writer = {},

@@ -94,6 +94,25 @@ void THistoryDatabase::Record(TPracticeRecord& practice)
 {
     QSqlDatabase db = Open();
     TTransaction transaction(db);
+    Insert(db, practice);
+    transaction.Commit();
+}
+
+bool THistoryDatabase::RecordOnce(TPracticeRecord& practice)
+{
+    QSqlDatabase db = Open();
+    // Under the write lock from the start: another program cannot record the same between the
+    // look and the insert.
+    TTransaction transaction(db, true);
+    if (Has(practice.Stamp, practice.ResultFolder))
+        return false;
+    Insert(db, practice);
+    transaction.Commit();
+    return true;
+}
+
+void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
+{
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO practice(started_utc, saved_utc, utc_offset_min, drawings, "
                                   "total_ms, plan, reference_folder,"
@@ -129,7 +148,6 @@ void THistoryDatabase::Record(TPracticeRecord& practice)
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
-    transaction.Commit();
 }
 
 THistorySummary THistoryDatabase::Summary(QDate today)

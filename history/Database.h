@@ -27,6 +27,8 @@ public:
 
     // Records the practice and its drawings in one transaction; gives it its id.
     void Record(TPracticeRecord& practice);
+    // The same, unless a practice of the same sheets is recorded already: false then.
+    bool RecordOnce(TPracticeRecord& practice);
     THistorySummary Summary(QDate today);
     QList<TDrawingRecord> DrawingsOf(qint64 practice);
     // A drawing's measures, taken after its practice was recorded.
@@ -43,6 +45,7 @@ public:
 private:
     QSqlDatabase Open();
     void Migrate(QSqlDatabase& db);
+    void Insert(QSqlDatabase& db, TPracticeRecord& practice);
     void MoveAside();
 
     QString FPath;

@@ -2,6 +2,8 @@
 
 #include "history/Database.h"
 #include "history/Import.h"
+#include "history/Unrecorded.h"
+#include "raster/KillPoint.h"
 #include "raster/Error.h"
 
 #include <QDir>
@@ -93,6 +95,47 @@ void THistory::Record(const TPracticeRecord& practice)
             if (failure.isEmpty())
                 emit self->Recorded(recorded);
             else
+                emit self->Failed(failure);
+        });
+    });
+}
+
+void THistory::RecordUnrecorded()
+{
+    if (FUnrecorded.isEmpty())
+        return;
+    const QPointer<THistory> self(this);
+    FPool.start([state = FState, folder = FUnrecorded, self] {
+        QList<TPracticeRecord> recorded;
+        QString failure, aside;
+        const QString asideBefore = state->Database.MovedAside();
+        for (Unrecorded::TKept& kept : Unrecorded::List(folder)) {
+            if (!Unrecorded::SheetsWritten(kept.Practice)) {
+                // A save that never named its sheets, or one still running in another program.
+                if (kept.Written.secsTo(QDateTime::currentDateTime()) > 3600)
+                    QFile::remove(kept.File);
+                continue;
+            }
+            try {
+                if (state->Database.RecordOnce(kept.Practice))
+                    recorded.append(kept.Practice);
+            } catch (const EError& error) {
+                failure = error.Message();
+                break;
+            }
+            KillPoint("recorded");
+            QFile::remove(kept.File);
+        }
+        if (state->Database.MovedAside() != asideBefore)
+            aside = state->Database.MovedAside();
+        QMetaObject::invokeMethod(self.data(), [self, recorded, failure, aside] {
+            if (!self)
+                return;
+            if (!aside.isEmpty())
+                emit self->MovedAside(aside);
+            for (const TPracticeRecord& practice : recorded)
+                emit self->Recorded(practice);
+            if (!failure.isEmpty())
                 emit self->Failed(failure);
         });
     });

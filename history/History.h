@@ -26,6 +26,13 @@ public:
     ~THistory() override;
 
     void Record(const TPracticeRecord& practice);
+    // Where practices wait that the record has not taken yet (see Unrecorded).
+    void SetUnrecordedFolder(const QString& folder) { FUnrecorded = folder; }
+    const QString& UnrecordedFolder() const { return FUnrecorded; }
+    // Records what waits there, each practice exactly once, and lets its file go; one whose
+    // sheets never took their names goes after an hour. Stops at the first failure, which
+    // Failed reports; what is left waits for the next time.
+    void RecordUnrecorded();
     // A drawing's measures, ready after its practice was recorded.
     void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
     // The means of the measures over the practices saved from `first` to `last` (local days).
@@ -53,6 +60,7 @@ private:
     std::shared_ptr<TState> FState;
     QThreadPool FPool;
     TCellMeasurer FMeasurer;
+    QString FUnrecorded;
     QThreadPool FMeasuring; // the imported drawings' measures
     std::shared_ptr<std::atomic_bool> FStop = std::make_shared<std::atomic_bool>(false);
 };

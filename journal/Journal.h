@@ -33,6 +33,16 @@ class QLockFile;
 namespace Journal {
 // $XDG_STATE_HOME/tenarai, or ~/.local/state/tenarai when that is not set to an absolute path.
 QString DefaultRoot();
+// The folder beside the journals where saved practices wait for the record; no journal.
+inline const auto UnrecordedFolder = QStringLiteral("unrecorded");
+/**
+ * @brief Notes in a journal's folder the sheets its practice is about to be saved as, written
+ * whole or not at all, before they take their names. A journal whose note names a sheet that is
+ * on disk was saved: it is never offered back. False when the note could not be written.
+ */
+bool MarkSaving(const QString& folder, const QStringList& sheets);
+// The sheets a journal's practice was being saved as; empty when it was not.
+QStringList SavingAs(const QString& folder);
 } // namespace Journal
 
 // What a journal held, read back.

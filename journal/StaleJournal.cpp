@@ -2,10 +2,12 @@
 #include "journal/JournalFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +34,32 @@ QString Journal::DefaultRoot()
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/tenarai");
+}
+
+namespace {
+const auto kSavingNote = QStringLiteral("saving.json");
+} // namespace
+
+bool Journal::MarkSaving(const QString& folder, const QStringList& sheets)
+{
+    if (folder.isEmpty())
+        return false;
+    QSaveFile note(QDir(folder).filePath(kSavingNote));
+    return note.open(QIODevice::WriteOnly) &&
+           note.write(QJsonDocument(QJsonArray::fromStringList(sheets)).toJson(QJsonDocument::Compact)) >= 0 &&
+           note.commit();
+}
+
+QStringList Journal::SavingAs(const QString& folder)
+{
+    const QFileInfo entry(QDir(folder).filePath(kSavingNote));
+    QFile note(entry.filePath());
+    if (entry.isSymLink() || !entry.isFile() || entry.size() > 1024 * 1024 || !note.open(QIODevice::ReadOnly))
+        return {};
+    QStringList sheets;
+    for (const QJsonValue& sheet : QJsonDocument::fromJson(note.readAll()).array())
+        sheets << sheet.toString();
+    return sheets;
 }
 
 TStaleJournal::TStaleJournal(QString folder, std::unique_ptr<QLockFile> lock)
@@ -138,8 +166,8 @@ std::vector<TStaleJournal> FindStaleJournals(const QString& root)
     const QDir dir(root);
     for (const QString& name :
          dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (name == AsideFolder)
-            continue; // files kept aside, no journal
+        if (name == AsideFolder || name == Journal::UnrecordedFolder)
+            continue; // files kept aside, practices waiting for the record: no journals
         auto lock = std::make_unique<QLockFile>(dir.filePath(name + QStringLiteral(".lock")));
         // A running program may hold its lock for hours: only a dead owner makes it stale.
         lock->setStaleLockTime(0);

@@ -9,6 +9,7 @@
 #include "app/MainUnit.h"
 #include "app/ThumbnailList.h"
 #include "app/study/ReferenceWindow.h"
+#include "journal/Journal.h"
 
 #include <QAction>
 #include <QLabel>
@@ -59,7 +60,9 @@ public:
     // The journal folders of programs that are not running, as the next start would find them.
     QStringList LeftJournals() const
     {
-        return QDir(FState.path() + "/tenarai").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList journals = QDir(FState.path() + "/tenarai").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        journals.removeAll(Journal::UnrecordedFolder); // practices waiting for the record
+        return journals;
     }
 
     QString Text(const char* name) const { return Form->findChild<QLabel*>(name)->text(); }

@@ -606,16 +606,30 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
 <context>
     <name>TRecordKeeper</name>
     <message>
-        <source>練習の記録を保存できません。
-</source>
-        <translation>The practice record cannot be saved.
-</translation>
-    </message>
-    <message>
         <source>練習の記録が壊れていたため、そのまま残して新しく始めました。
 </source>
         <translation>The practice record was damaged; it was kept as it is and a new one was started.
 </translation>
+    </message>
+    <message>
+        <source>練習の記録を保存できません。</source>
+        <translation>The practice record cannot be saved. </translation>
+    </message>
+    <message>
+        <source>練習は残してあり、次の保存か次の起動のときに記録します。</source>
+        <translation>The practice is kept and will be recorded at the next save or start.</translation>
+    </message>
+    <message>
+        <source>記録が別のプログラムに使われています。</source>
+        <translation>Another program is using the record. </translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです。</source>
+        <translation>The disk is full. </translation>
+    </message>
+    <message>
+        <source>記録に書き込めません。</source>
+        <translation>The record cannot be written to. </translation>
     </message>
 </context>
 <context>
@@ -978,6 +992,13 @@ See tenarai --help for more.
 </source>
         <translation>tenarai: could not export the practice record: %1
 </translation>
+    </message>
+</context>
+<context>
+    <name>Unrecorded</name>
+    <message>
+        <source>記録待ちの練習を書き込めません: %1（%2）</source>
+        <translation>Cannot write the practice waiting for the record: %1 (%2)</translation>
     </message>
 </context>
 </TS>

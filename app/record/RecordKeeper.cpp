@@ -4,26 +4,37 @@
 #include "app/DialogService.h"
 #include "app/record/RecordWindow.h"
 #include "history/History.h"
+#include "history/Unrecorded.h"
+#include "journal/Journal.h"
+#include "raster/Error.h"
 #include "practice/Practice.h"
 #include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 
 TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& commands, std::function<QDateTime()> now,
                              QWidget* window)
-    : QObject(window), FNow(std::move(now)), FMainWindow(window), FHistory(std::make_unique<THistory>())
+    : QObject(window), FPractice(practice), FNow(std::move(now)), FMainWindow(window),
+      FHistory(std::make_unique<THistory>())
 {
     setObjectName(QStringLiteral("RecordKeeper"));
     FHistory->SetCellMeasurer(MeasureDrawing); // practices read in from old sheets
+    FHistory->SetUnrecordedFolder(QDir(Journal::DefaultRoot()).filePath(Journal::UnrecordedFolder));
     connect(&practice, &TPractice::Saved, this, [this, &practice](const TSavedSheets& sheets) {
-        FHistory->Record(RecordOf(practice, sheets));
+        TPracticeRecord record = RecordOf(practice, sheets);
+        if (QFileInfo::exists(Unrecorded::FileOf(FHistory->UnrecordedFolder(), record)))
+            FHistory->RecordUnrecorded();
+        else
+            FHistory->Record(record); // it could not be kept beside the journal
         RecordLateMeasures(practice, sheets);
     });
     connect(commands.History, &QAction::triggered, this, &TRecordKeeper::ShowWindow);
     connect(FHistory.get(), &THistory::Failed, this, [this](const QString& reason) {
-        Tell(tr("練習の記録を保存できません。\n") + reason);
+        Tell(tr("練習の記録を保存できません。") + CauseOf(reason) +
+             tr("練習は残してあり、次の保存か次の起動のときに記録します。") + QLatin1Char('\n') + reason);
     });
     connect(FHistory.get(), &THistory::MovedAside, this, [this](const QString& path) {
         Tell(tr("練習の記録が壊れていたため、そのまま残して新しく始めました。\n") +
@@ -35,6 +46,33 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     };
     connect(FHistory.get(), &THistory::Recorded, this, reload);
     connect(FHistory.get(), &THistory::Measured, this, reload);
+    FHistory->RecordUnrecorded(); // what an earlier program could not record
+}
+
+QString TRecordKeeper::CauseOf(const QString& reason)
+{
+    const QString r = reason.toLower();
+    if (r.contains(QLatin1String("locked")) || r.contains(QLatin1String("busy")))
+        return tr("記録が別のプログラムに使われています。");
+    if (r.contains(QLatin1String("full")))
+        return tr("ディスクがいっぱいです。");
+    if (r.contains(QLatin1String("readonly")) || r.contains(QLatin1String("read-only")) ||
+        r.contains(QLatin1String("unable to open")) || r.contains(QLatin1String("permission")))
+        return tr("記録に書き込めません。");
+    return {};
+}
+
+std::function<void(const TSavedSheets&)> TRecordKeeper::SaveAhead() const
+{
+    // What the practice is now; the save works on the same drawings.
+    return [drawings = FPractice.Drawings(), started = FPractice.Started(), plan = FPractice.PlanText(),
+            references = FPractice.ReferenceFolder(), folder = FHistory->UnrecordedFolder()](const TSavedSheets& intended) {
+        try {
+            Unrecorded::Keep(folder, RecordOf(drawings, started, plan, references, intended));
+        } catch (const EError&) {
+            // Recorded straight from the practice when its sheets are on disk, as before.
+        }
+    };
 }
 
 TRecordKeeper::~TRecordKeeper() = default;
@@ -77,15 +115,20 @@ void TRecordKeeper::RecordLateMeasures(const TPractice& practice, const TSavedSh
 
 TPracticeRecord TRecordKeeper::RecordOf(const TPractice& practice, const TSavedSheets& sheets)
 {
-    const QList<TFinishedDrawing>& drawings = practice.Drawings();
+    return RecordOf(practice.Drawings(), practice.Started(), practice.PlanText(), practice.ReferenceFolder(), sheets);
+}
+
+TPracticeRecord TRecordKeeper::RecordOf(const QList<TFinishedDrawing>& drawings, const QDateTime& started,
+                                        const QString& plan, const QString& referenceFolder, const TSavedSheets& sheets)
+{
     TPracticeRecord record;
-    record.StartedUtc = practice.Started().toUTC();
+    record.StartedUtc = started.toUTC();
     record.SavedUtc = sheets.When.toUTC();
     record.UtcOffsetMin = sheets.When.offsetFromUtc() / 60;
     record.Drawings = int(drawings.size());
     record.TotalMs = drawings.isEmpty() ? 0 : drawings.last().TotalMs();
-    record.Plan = practice.PlanText();
-    record.ReferenceFolder = practice.ReferenceFolder();
+    record.Plan = plan;
+    record.ReferenceFolder = referenceFolder;
     record.ResultFolder = sheets.Folder;
     record.Stamp = sheets.Stamp;
     for (qsizetype i = 0; i < drawings.size(); ++i) {
@@ -103,6 +146,7 @@ TPracticeRecord TRecordKeeper::RecordOf(const TPractice& practice, const TSavedS
 
 void TRecordKeeper::ShowWindow()
 {
+    FHistory->RecordUnrecorded();
     if (!FWindow) {
         FWindow = new TRecordWindow(FMainWindow, *FHistory, FNow);
         FWindow->addActions(FMainWindow->actions());

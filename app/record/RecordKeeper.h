@@ -18,9 +18,11 @@ struct TSavedSheets;
 /**
  * @brief The record of every practice: once a practice's sheets are on disk it is recorded,
  * drawing by drawing, on the record's worker, from the practice's own drawings and what the
- * save wrote; a reset, or a practice never saved, is not. The
- * "練習の記録" command (H) opens its window. When the record cannot be kept the user is told
- * once, and the practice goes on.
+ * save wrote; a reset, or a practice never saved, is not. Before the sheets take their names
+ * the practice is kept beside the journal, and it stays there until the record holds it: a
+ * record that cannot be written is tried again at the next save, the next start and when its
+ * window opens. The "練習の記録" command (H) opens its window. When the record cannot be
+ * kept the user is told once, in plain words, and the practice goes on.
  */
 class TRecordKeeper final : public QObject
 {
@@ -32,6 +34,8 @@ public:
 
     // The record of the practice whose sheets `sheets` are.
     static TPracticeRecord RecordOf(const TPractice& practice, const TSavedSheets& sheets);
+    // What a save does on its worker before the sheets take their names: keeps the practice.
+    std::function<void(const TSavedSheets&)> SaveAhead() const;
     THistory& History() const { return *FHistory; }
     TRecordWindow* Window() const { return FWindow; }
     void ShowWindow();
@@ -41,9 +45,14 @@ signals:
 
 private:
     void Tell(const QString& message);
+    // The usual causes of a record that cannot be written, in plain words; empty for others.
+    static QString CauseOf(const QString& reason);
+    static TPracticeRecord RecordOf(const QList<TFinishedDrawing>& drawings, const QDateTime& started,
+                                    const QString& plan, const QString& referenceFolder, const TSavedSheets& sheets);
     // The measures of drawings saved before they were measured reach the record when ready.
     void RecordLateMeasures(const TPractice& practice, const TSavedSheets& sheets);
 
+    const TPractice& FPractice;
     std::function<QDateTime()> FNow;
     QWidget* FMainWindow;
     std::unique_ptr<THistory> FHistory;

@@ -7,9 +7,11 @@
 #include "practice/Thumbnail.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -93,6 +95,11 @@ struct TJournalKeeper::TFound
     TRecoveredPractice Practice;
 };
 
+std::function<void(const TSavedSheets&)> TJournalKeeper::SaveAhead() const
+{
+    return [folder = FJournal->Folder()](const TSavedSheets& intended) { Journal::MarkSaving(folder, intended.Files); };
+}
+
 void TJournalKeeper::Recover()
 {
     FRecovering = true;
@@ -111,6 +118,12 @@ void TJournalKeeper::FindNext(std::shared_ptr<TFound> declined)
             declined->Journal->Remove();
         auto found = std::make_shared<TFound>();
         for (TStaleJournal& stale : FindStaleJournals(Journal::DefaultRoot())) {
+            // A practice whose sheets took their names was saved, whatever came after.
+            const QStringList saved = Journal::SavingAs(stale.Folder());
+            if (std::any_of(saved.begin(), saved.end(), [](const QString& sheet) { return QFileInfo(sheet).isFile(); })) {
+                stale.Remove();
+                continue;
+            }
             TRecoveredPractice practice = stale.Read();
             if (practice.IsEmpty()) {
                 stale.Remove();

@@ -2,6 +2,7 @@
 #define TENARAI_APP_RECOVERY_JOURNALKEEPER_H
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -11,6 +12,7 @@ class TJournal;
 class TPractice;
 class TPracticeTimer;
 struct TRecoveredPractice;
+struct TSavedSheets;
 
 /**
  * @brief Keeps the practice in the crash journal: every finished drawing, a snapshot of the
@@ -38,6 +40,9 @@ public:
     // taken; RestoreRequested puts it back on the window before the journal adopts it. The
     // journals are read on a worker, so the window answers at once however large they are.
     void Recover();
+    // What a save does before its sheets take their names, on its worker: the journal notes
+    // them, so that a practice whose sheets are on disk is never offered back.
+    std::function<void(const TSavedSheets&)> SaveAhead() const;
     bool IsRecovering() const { return FRecovering; }
 
 signals:

@@ -3,6 +3,7 @@
 #include "app/BottomBand.h"
 #include "app/Controls.h"
 #include "export/ResultSheets.h"
+#include "raster/KillPoint.h"
 
 #include <QLabel>
 #include <QPromise>
@@ -36,7 +37,8 @@ TSaveProgress::TSaveProgress(TBottomBand& band, QWidget* window) : QObject(windo
 // The job holds nothing of ours; a save still running finishes its files before the pool goes.
 TSaveProgress::~TSaveProgress() = default;
 
-void TSaveProgress::Start(QList<TFinishedDrawing> drawings, std::function<QDateTime()> now, QString folder)
+void TSaveProgress::Start(QList<TFinishedDrawing> drawings, std::function<QDateTime()> now, QString folder,
+                          std::function<void(const TSavedSheets&)> ahead)
 {
     FRunning = true;
     ++FStarted;
@@ -44,15 +46,21 @@ void TSaveProgress::Start(QList<TFinishedDrawing> drawings, std::function<QDateT
     Show(0, 0);
     QTimer::singleShot(
         kShowPauseMs, this,
-        [this, drawings = std::move(drawings), now = std::move(now), folder = std::move(folder)] {
+        [this, drawings = std::move(drawings), now = std::move(now), folder = std::move(folder),
+         ahead = std::move(ahead)] {
             FWatcher.setFuture(QtConcurrent::run(
                 &FPool,
-                [drawings, folder](QPromise<TSavedSheets>& promise, const QDateTime& when) {
+                [drawings, folder, ahead](QPromise<TSavedSheets>& promise, const QDateTime& when) {
                     promise.setProgressRange(0, int(drawings.size()));
                     try {
-                        promise.addResult(SaveSheets(drawings, when, {}, folder, [&promise](int done, int) {
-                            promise.setProgressValue(done);
-                        }));
+                        const auto progress = [&promise](int done, int) { promise.setProgressValue(done); };
+                        const auto beforeNames = [&ahead](const TSavedSheets& intended) {
+                            if (ahead)
+                                ahead(intended);
+                            KillPoint("sheets-ahead");
+                        };
+                        promise.addResult(SaveSheets(drawings, when, {}, folder, progress, beforeNames));
+                        KillPoint("sheets-named");
                     } catch (...) {
                         promise.setException(std::current_exception());
                     }

@@ -40,7 +40,9 @@ public:
     ~TSaveProgress() override;
 
     // Writes the drawings' sheets into the folder, stamped with `now()` as the job begins.
-    void Start(QList<TFinishedDrawing> drawings, std::function<QDateTime()> now, QString folder);
+    // `ahead` runs on the job's thread before the sheets take their names.
+    void Start(QList<TFinishedDrawing> drawings, std::function<QDateTime()> now, QString folder,
+               std::function<void(const TSavedSheets&)> ahead = {});
     bool IsRunning() const { return FRunning; }
     int Started() const { return FStarted; }
 
