@@ -39,10 +39,16 @@ THistoryDatabase::THistoryDatabase(QString path)
 
 THistoryDatabase::~THistoryDatabase()
 {
+    Close();
+}
+
+void THistoryDatabase::Close()
+{
     if (QSqlDatabase::contains(FConnection)) {
         QSqlDatabase::database(FConnection, false).close();
         QSqlDatabase::removeDatabase(FConnection);
     }
+    FOpen = false;
 }
 
 QSqlDatabase THistoryDatabase::Open()

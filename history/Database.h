@@ -39,6 +39,8 @@ public:
     bool Has(const QString& stamp, const QString& resultFolder);
     // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).
     void ExportCsv(const QString& file);
+    // Lets the connection go after a failure: the next use opens the file afresh, as it is now.
+    void Close();
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return FMovedAside; }
 

@@ -121,6 +121,7 @@ void THistory::RecordUnrecorded()
                     recorded.append(kept.Practice);
             } catch (const EError& error) {
                 failure = error.Message();
+                state->Database.Close(); // a read-only or full file may be mended before the next time
                 break;
             }
             KillPoint("recorded");
