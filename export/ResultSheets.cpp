@@ -273,8 +273,11 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
     // second, the sheets already renamed included. On any other failure nothing of the save
     // stays.
     QString taken = stamp;
+    // The folder as the record knows it: the same whichever link led to it.
+    const QString canonical = QFileInfo(QFileInfo(jobs[0].Name).absolutePath()).canonicalFilePath();
+    const QString where = canonical.isEmpty() ? QFileInfo(jobs[0].Name).absolutePath() : canonical;
     const auto savedAs = [&](const QStringList& files) {
-        TSavedSheets saved{taken.chopped(1), files, {}, QFileInfo(files.first()).absolutePath(), now};
+        TSavedSheets saved{taken.chopped(1), files, {}, where, now};
         saved.Places.reserve(thumbnails.size());
         for (qsizetype i = 0; i < thumbnails.size(); ++i)
             saved.Places << PlaceOf(i);

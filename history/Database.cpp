@@ -117,6 +117,20 @@ bool THistoryDatabase::RecordOnce(TPracticeRecord& practice)
     return true;
 }
 
+QList<TPracticeRecord> THistoryDatabase::RecordNew(QList<TPracticeRecord> practices)
+{
+    QSqlDatabase db = Open();
+    TTransaction transaction(db, true);
+    QList<TPracticeRecord> added;
+    for (TPracticeRecord& practice : practices)
+        if (!Has(practice.Stamp, practice.ResultFolder)) {
+            Insert(db, practice);
+            added.append(practice);
+        }
+    transaction.Commit();
+    return added;
+}
+
 void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
 {
     QSqlQuery insert(db);

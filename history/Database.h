@@ -29,6 +29,8 @@ public:
     void Record(TPracticeRecord& practice);
     // The same, unless a practice of the same sheets is recorded already: false then.
     bool RecordOnce(TPracticeRecord& practice);
+    // Those of the practices not recorded yet, in one transaction; returns them.
+    QList<TPracticeRecord> RecordNew(QList<TPracticeRecord> practices);
     THistorySummary Summary(QDate today);
     QList<TDrawingRecord> DrawingsOf(qint64 practice);
     // A drawing's measures, taken after its practice was recorded.

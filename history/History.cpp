@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 // Runs the work on the pool's thread and no other: a future waited for never runs it in the
@@ -49,12 +50,14 @@ THistory::THistory(QString path, QObject* parent)
     // A connection belongs to the thread that opened it: the pool keeps its one thread.
     FPool.setExpiryTimeout(-1);
     FMeasuring.setMaxThreadCount(1);
+    FImporting.setMaxThreadCount(1);
     FMeasuring.setThreadPriority(QThread::LowPriority);
 }
 
 THistory::~THistory()
 {
     *FStop = true;
+    FImporting.waitForDone();
     FMeasuring.waitForDone();
     WaitForWork();
     // The connection goes with the thread that used it.
@@ -210,31 +213,51 @@ QFuture<QString> THistory::ExportCsv(const QString& file)
 
 QFuture<int> THistory::Import(const QString& folder)
 {
+    auto promise = std::make_shared<QPromise<int>>();
+    QFuture<int> future = promise->future();
+    promise->start();
     const QPointer<THistory> self(this);
-    return OnPool<int>(FPool, [this, self, state = FState, folder, measurer = FMeasurer, stop = FStop] {
-        QList<TPracticeRecord> added;
-        try {
-            for (TPracticeRecord practice : PracticesInFolder(folder))
-                if (!state->Database.Has(practice.Stamp, practice.ResultFolder)) {
-                    state->Database.Record(practice);
-                    added.append(practice);
-                }
-        } catch (const EError& error) {
-            return -1;
-        }
-        // Started before this returns, so that the record's end waits for it.
-        if (measurer && !added.isEmpty() && !*stop)
-            FMeasuring.start([self, added, measurer, stop] {
-                MeasureImported(added, measurer, *stop,
-                                [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
-                                    TDrawingRecord row;
-                                    row.AspectPct = m.AspectPct, row.TiltDeg = m.TiltDeg, row.AgreementPct = m.AgreementPct;
-                                    QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, row] {
-                                        if (self)
-                                            self->SetMeasures(stamp, folder, number, row);
+    FImporting.start([this, self, promise, folder, state = FState, measurer = FMeasurer, stop = FStop] {
+        const QList<TSheetGroup> groups = SheetGroupsIn(folder);
+        promise->setProgressRange(0, int(groups.size()));
+        int added = 0;
+        constexpr qsizetype batch = 4; // about a quarter of a second of sheets on two cores
+        for (qsizetype first = 0; first < groups.size() && !promise->isCanceled() && !*stop; first += batch) {
+            QList<TPracticeRecord> read;
+            for (const std::optional<TPracticeRecord>& practice :
+                 QtConcurrent::blockingMapped(groups.mid(first, batch), ReadPractice))
+                if (practice)
+                    read.append(*practice);
+            // Only the short write waits in the record's one thread, between whatever else it has.
+            const std::optional<QList<TPracticeRecord>> recorded =
+                OnPool<std::optional<QList<TPracticeRecord>>>(FPool, [state, read] {
+                    try {
+                        return std::optional(state->Database.RecordNew(read));
+                    } catch (const EError&) {
+                        return std::optional<QList<TPracticeRecord>>();
+                    }
+                }).result();
+            if (!recorded) {
+                added = -1;
+                break;
+            }
+            added += int(recorded->size());
+            promise->setProgressValue(int(qMin(first + batch, groups.size())));
+            if (measurer && !recorded->isEmpty())
+                FMeasuring.start([self, added = *recorded, measurer, stop] {
+                    MeasureImported(added, measurer, *stop,
+                                    [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
+                                        TDrawingRecord row;
+                                        row.AspectPct = m.AspectPct, row.TiltDeg = m.TiltDeg, row.AgreementPct = m.AgreementPct;
+                                        QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, row] {
+                                            if (self)
+                                                self->SetMeasures(stamp, folder, number, row);
+                                        });
                                     });
-                                });
-            });
-        return int(added.size());
+                });
+        }
+        promise->addResult(added);
+        promise->finish();
     });
+    return future;
 }

@@ -41,9 +41,15 @@ public:
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
     // Empty on success, else the reason.
     QFuture<QString> ExportCsv(const QString& file);
-    // The practices added from a folder of sheets; those already recorded are left out. With a
-    // measurer, their drawings are then measured against their reference sheets, one at a time
-    // at low priority, each reaching the record as it is measured.
+    /**
+     * @brief The practices added from a folder of sheets, -1 when the record could not take
+     * them; those already recorded are left out. The sheets are read on the pool, a few
+     * practices at a time, each batch recorded in one short transaction, so that a save meanwhile
+     * is recorded at once; the future's progress counts the practices, and cancelling it stops
+     * after the batch under way, what was read in so far kept. With a measurer, the drawings are
+     * then measured against their reference sheets, one at a time at low priority, each
+     * reaching the record as it is measured.
+     */
     QFuture<int> Import(const QString& folder);
     void SetCellMeasurer(TCellMeasurer measurer) { FMeasurer = std::move(measurer); }
     void WaitForWork();
@@ -62,6 +68,7 @@ private:
     TCellMeasurer FMeasurer;
     QString FUnrecorded;
     QThreadPool FMeasuring; // the imported drawings' measures
+    QThreadPool FImporting; // reading old sheets in, one folder after another
     std::shared_ptr<std::atomic_bool> FStop = std::make_shared<std::atomic_bool>(false);
 };
 

@@ -1,8 +1,11 @@
 #include "history/Import.h"
 
 #include "practice/SheetGeometry.h"
+#include "raster/FileName.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QImageReader>
 #include <QMap>
 #include <QRegularExpression>
@@ -26,41 +29,61 @@ bool HoldsInk(const QImage& sheet, int cell)
 }
 } // namespace
 
-QList<TPracticeRecord> PracticesInFolder(const QString& folder)
+QList<TSheetGroup> SheetGroupsIn(const QString& folder)
 {
     static const QRegularExpression name(QStringLiteral("^(\\d{8}_\\d{6})_(\\d+)\\.png$"));
-    QMap<QString, QMap<int, QString>> sheets; // stamp → number → file
-    const QDir dir(folder);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    QMap<QString, TSheetGroup> groups;
+    const QDir dir(canonical);
     for (const QString& file : dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = name.match(file);
-        if (match.hasMatch())
-            sheets[match.captured(1)][match.captured(2).toInt()] = dir.filePath(file);
-    }
-    QList<TPracticeRecord> practices;
-    for (auto stamp = sheets.cbegin(); stamp != sheets.cend(); ++stamp) {
-        const QDateTime local = QDateTime::fromString(stamp.key(), QStringLiteral("yyyyMMdd_HHmmss"));
-        if (!local.isValid())
+        if (!match.hasMatch())
             continue;
-        TPracticeRecord practice;
-        practice.SavedUtc = local.toUTC();
-        practice.UtcOffsetMin = local.offsetFromUtc() / 60;
-        practice.ResultFolder = dir.absolutePath();
-        practice.Stamp = stamp.key();
-        for (auto sheet = stamp->cbegin(); sheet != stamp->cend(); ++sheet) {
-            QImageReader reader(sheet.value());
-            if (reader.size() != QSize(Side, Side))
-                continue;
-            reader.setAllocationLimit(64); // MB: one grey sheet is 16
-            const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
-            if (image.isNull())
-                continue;
-            for (int cell = 0; cell < CellsPerSheet && HoldsInk(image, cell); ++cell)
-                practice.DrawingRows.append(
-                    {int(practice.DrawingRows.size()) + 1, {}, {}, {}, sheet.key(), cell});
-        }
-        practice.Drawings = int(practice.DrawingRows.size());
-        if (practice.Drawings > 0)
-            practices.append(practice);
+        TSheetGroup& group = groups[match.captured(1)];
+        group.Folder = canonical;
+        group.Stamp = match.captured(1);
+        group.Sheets[match.captured(2).toInt()] = dir.filePath(file);
     }
+    return groups.values();
+}
+
+std::optional<TPracticeRecord> ReadPractice(const TSheetGroup& group)
+{
+    const QDateTime local = QDateTime::fromString(group.Stamp, QStringLiteral("yyyyMMdd_HHmmss"));
+    if (!local.isValid())
+        return std::nullopt;
+    TPracticeRecord practice;
+    practice.SavedUtc = local.toUTC();
+    practice.UtcOffsetMin = local.offsetFromUtc() / 60;
+    practice.ResultFolder = group.Folder;
+    practice.Stamp = group.Stamp;
+    for (auto sheet = group.Sheets.cbegin(); sheet != group.Sheets.cend(); ++sheet) {
+        const std::unique_ptr<QIODevice> file = FileName::OpenRegular(sheet.value());
+        if (!file)
+            continue;
+        QImageReader reader(file.get(), "png");
+        if (reader.size() != QSize(Side, Side))
+            continue;
+        reader.setAllocationLimit(64); // MB: one grey sheet is 16
+        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+        if (image.isNull())
+            continue;
+        for (int cell = 0; cell < CellsPerSheet && HoldsInk(image, cell); ++cell)
+            practice.DrawingRows.append({int(practice.DrawingRows.size()) + 1, {}, {}, {}, sheet.key(), cell});
+    }
+    practice.Drawings = int(practice.DrawingRows.size());
+    if (practice.Drawings == 0)
+        return std::nullopt;
+    return practice;
+}
+
+QList<TPracticeRecord> PracticesInFolder(const QString& folder)
+{
+    QList<TPracticeRecord> practices;
+    for (const TSheetGroup& group : SheetGroupsIn(folder))
+        if (std::optional<TPracticeRecord> practice = ReadPractice(group))
+            practices.append(std::move(*practice));
     return practices;
 }

@@ -37,7 +37,7 @@ struct TSavedSheets
     QString Stamp; // "yyyyMMdd_HHmmss", without the trailing '_'
     QStringList Files;
     QList<TSheetPlace> Places;
-    QString Folder;  // absolute
+    QString Folder;  // absolute and canonical
     QDateTime When;  // the local time the save was asked for
 };
 

@@ -1,5 +1,10 @@
 #include "raster/FileName.h"
 
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr char16_t kEscape = 0xDC00;
 
@@ -76,4 +81,24 @@ QByteArray FileName::ToNative(QStringView name)
     }
     bytes += name.sliced(run).toUtf8();
     return bytes;
+}
+
+std::unique_ptr<QIODevice> FileName::OpenRegular(const QString& path)
+{
+    const int fd = ::open(ToNative(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
 }

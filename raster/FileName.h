@@ -5,6 +5,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <memory>
+
+class QIODevice;
 
 /**
  * File names as the file system spells them, bytes and all.
@@ -18,6 +21,12 @@
 namespace FileName {
 QString FromNative(QByteArrayView bytes);
 QByteArray ToNative(QStringView name);
+/**
+ * @brief Opens a file for reading only if it is a regular file once links are followed, without
+ * ever waiting: a FIFO or a device under a file's name is refused at once. Null when it cannot
+ * be read.
+ */
+std::unique_ptr<QIODevice> OpenRegular(const QString& path);
 } // namespace FileName
 
 #endif

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <tuple>
 #include <sys/mount.h>
 
@@ -415,6 +416,62 @@ private slots:
         QCOMPARE(Sql(file, "SELECT stamp, drawings, quote(total_ms) FROM practice ORDER BY stamp"),
                  "20250401_090000|70|NULL\n20250402_090000|5|NULL");
         QCOMPARE(Sql(file, "SELECT sheet, cell, quote(draw_ms) FROM drawing WHERE number = 70"), "2|5|NULL");
+    }
+
+    // What lies in a folder of sheets under a sheet's name and is no file (a FIFO, a link to
+    // one) is passed over at once; the same folder reached through a link is read in once.
+    void importReadsOnlyFilesOnce()
+    {
+        QTemporaryDir dir;
+        const QString sheets = dir.filePath("result");
+        TBitmap canvas;
+        canvas.SetSize(200, 200);
+        canvas.Clear(TAlphaColors::White);
+        SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
+                         QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        QCOMPARE(::mkfifo(qPrintable(sheets + "/20250102_120000_1.png"), 0600), 0);
+        QVERIFY(QFile::link(sheets + "/20250102_120000_1.png", sheets + "/20250106_120000_1.png"));
+        QVERIFY(QFile::link(sheets, dir.filePath("link")));
+        THistory history(dir.filePath("history.sqlite"));
+        QFuture<int> first = history.Import(dir.filePath("link"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 10000);
+        QCOMPARE(first.result(), 1);
+        QCOMPARE(history.Import(sheets).result(), 0);
+        history.WaitForWork();
+        QCOMPARE(Sql(dir.filePath("history.sqlite"), "SELECT result_folder, stamp FROM practice"),
+                 QFileInfo(sheets).canonicalFilePath() + "|20250401_090000");
+    }
+
+    // An import takes turns with the saves: a practice saved meanwhile is recorded before the
+    // import ends; its progress counts the practices; cancelled, it stops, what it read in kept.
+    void importTakesTurns()
+    {
+        QTemporaryDir dir;
+        const QString sheets = dir.filePath("result");
+        TBitmap canvas;
+        canvas.SetSize(200, 200);
+        canvas.Clear(TAlphaColors::White);
+        const QStringList written =
+            SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
+                             QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        constexpr int kPractices = 80;
+        for (int i = 1; i < kPractices; ++i)
+            QVERIFY(QFile::copy(written[0], sheets + QString("/2025%1_090000_1.png").arg(1000 + i)));
+        const QString file = dir.filePath("history.sqlite");
+        THistory history(file);
+        QSignalSpy recorded(&history, &THistory::Recorded);
+        QFuture<int> import = history.Import(sheets);
+        QTRY_VERIFY(import.progressValue() >= 4);
+        QCOMPARE(import.progressMaximum(), kPractices);
+        history.Record(Practice("20261210_101500", 1));
+        QTRY_COMPARE(recorded.size(), 1);
+        QVERIFY(!import.isFinished());
+        import.cancel();
+        QTRY_VERIFY(import.isFinished());
+        history.WaitForWork();
+        const int imported = Sql(file, "SELECT count(*) FROM practice WHERE stamp <> '20261210_101500'").toInt();
+        QVERIFY2(imported >= 4 && imported < kPractices, qPrintable(QString::number(imported)));
+        QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
     }
 
     // Sheets read in with their reference sheets are measured after they are recorded, on a
