@@ -25,6 +25,9 @@ QString HelpText()
         "  --result-dir DIR   結果の画像を保存するフォルダー（既定は作業フォルダーの result）\n"
         "  --export-history FILE\n"
         "                     練習の記録を CSV で FILE に書き出して終わります（ウィンドウは開きません）\n"
+        "  --import-results DIR\n"
+        "                     DIR にある以前の結果の画像を練習の記録に読み込み、加えた回数を表示して\n"
+        "                     終わります（ウィンドウは開きません）\n"
         "  --language ja|en   表示する言語（日本語か英語。既定はメニューで選んだもの、なければ日本語）\n"));
 }
 } // namespace
@@ -41,8 +44,9 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
     const QCommandLineOption resultDir(QStringLiteral("result-dir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption exportHistory(QStringLiteral("export-history"), QString(),
                                            QStringLiteral("FILE"));
+    const QCommandLineOption importResults(QStringLiteral("import-results"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANGUAGE"));
-    parser.addOptions({help, version, plan, references, resultDir, exportHistory, language});
+    parser.addOptions({help, version, plan, references, resultDir, exportHistory, importResults, language});
 
     const auto fail = [&](const QString& message) {
         result.ExitCode = 2;
@@ -55,7 +59,7 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
             return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "知らないオプションです: %1"))
                             .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
                                  unknown.first()));
-        for (const char* name : {"plan", "references", "result-dir", "export-history", "language"})
+        for (const char* name : {"plan", "references", "result-dir", "export-history", "import-results", "language"})
             if (parser.errorText().contains(QLatin1String("--") + QLatin1String(name) + QLatin1String("'")))
                 return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "オプションに値がありません: --%1")).arg(QLatin1String(name)));
         return fail(parser.errorText());
@@ -100,11 +104,18 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
         if (result.ExportHistory.isEmpty())
             return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "--export-history のファイルが空です")));
     }
+    if (parser.isSet(importResults)) {
+        result.ImportResults = parser.value(importResults);
+        if (!QFileInfo(result.ImportResults).isDir())
+            return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "--import-results のフォルダーが見つかりません: %1"))
+                            .arg(result.ImportResults));
+    }
     if (parser.isSet(references)) {
-        result.References = parser.value(references);
+        // Absolute, as the record keeps it: the folder is the same whatever the working folder.
+        result.References = QFileInfo(parser.value(references)).absoluteFilePath();
         if (!QFileInfo(result.References).isDir())
             return fail(
-                TerminalText(QT_TRANSLATE_NOOP("Terminal", "--references のフォルダーが見つかりません: %1")).arg(result.References));
+                TerminalText(QT_TRANSLATE_NOOP("Terminal", "--references のフォルダーが見つかりません: %1")).arg(parser.value(references)));
     }
     return result;
 }

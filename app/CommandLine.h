@@ -14,6 +14,7 @@ struct TCommandLine
     QString References;        // a folder of references to open; wins over the remembered one
     QString ResultFolder;      // where sheets go; empty: "result" below the working folder
     QString ExportHistory;     // write the practice record here as CSV, and start no window
+    QString ImportResults;     // read the old sheets of this folder into the record, and start no window
 
     // When set, the program does not start: it prints these and ends with ExitCode.
     std::optional<int> ExitCode;

@@ -48,6 +48,24 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        if (!commandLine.ImportResults.isEmpty()) {
+            THistory history;
+            const int added = history.Import(commandLine.ImportResults).result();
+            if (added < 0) {
+                std::fputs(TerminalText(QT_TRANSLATE_NOOP("Terminal", "tenarai: 練習の記録に読み込めませんでした: %1\n"))
+                               .arg(commandLine.ImportResults)
+                               .toLocal8Bit()
+                               .constData(),
+                           stderr);
+                return 1;
+            }
+            std::fputs(TerminalText(QT_TRANSLATE_NOOP("Terminal", "練習を%1回、記録に加えました。\n"))
+                           .arg(added)
+                           .toLocal8Bit()
+                           .constData(),
+                       stdout);
+            return 0;
+        }
     }
 
     // Past a file-size limit a write then fails with EFBIG and is reported like any other,

@@ -182,8 +182,10 @@ QFuture<THistorySummary> THistory::Summary(QDate today)
     return OnPool<THistorySummary>(FPool, [state = FState, today] {
         try {
             return state->Database.Summary(today);
-        } catch (const EError&) {
-            return THistorySummary();
+        } catch (const EError& error) {
+            THistorySummary summary;
+            summary.Problem = error.Message();
+            return summary;
         }
     });
 }

@@ -59,6 +59,7 @@ struct THistorySummary
     QList<QPair<QDate, int>> Days; // days with practice in the last twelve months, and their drawings
     QList<TPracticeRecord> Practices;
     TProgress Progress; // the charts of the last twelve weeks, and the streaks
+    QString Problem;    // why the record could not be read; empty when it could
 };
 
 // The means of the measures over a span of days, of the drawings measured.

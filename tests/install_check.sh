@@ -36,7 +36,7 @@ export QT_QPA_PLATFORM=xcb
 check "--version prints the project's version" [ "$("$bin" --version)" = "tenarai $version" ]
 help=$("$bin" --help); rc=$?
 check "--help exits 0" [ $rc -eq 0 ]
-for option in --help --version --plan --references --result-dir --export-history; do
+for option in --help --version --plan --references --result-dir --export-history --import-results; do
   check "--help lists $option" grep -q -- "$option" <<<"$help"
 done
 err=$("$bin" --no-such-option 2>&1 >/dev/null); rc=$?
@@ -66,5 +66,16 @@ check "and writes the header" grep -q '^practice_id,started_utc,saved_utc' "$dat
 err=$(XDG_DATA_HOME=$data "$bin" --export-history /no/such/folder/out.csv 2>&1 >/dev/null); rc=$?
 check "a file it cannot write exits 1 (got $rc)" [ $rc -eq 1 ]
 check "with a message ($err)" grep -q "練習の記録を書き出せませんでした" <<<"$err"
+
+# Old sheets read into the record without a window: how many practices it added, once.
+mkdir -p "$data/old"
+convert -size 4096x4096 xc:white -fill black -draw 'rectangle 100,100 300,110' "$data/old/20250106_120000_1.png"
+mkfifo "$data/old/20250107_120000_1.png"
+out=$(XDG_DATA_HOME=$data timeout 60 "$bin" --import-results "$data/old"); rc=$?
+check "--import-results exits 0 without a display (got $rc)" [ $rc -eq 0 ]
+check "and says how many practices it added ($out)" grep -q "練習を1回、記録に加えました。" <<<"$out"
+out=$(XDG_DATA_HOME=$data timeout 60 "$bin" --import-results "$data/old")
+check "a second time it adds none ($out)" grep -q "練習を0回、記録に加えました。" <<<"$out"
+check "the record holds it" [ "$(sqlite3 "$data/tenarai/history.sqlite" 'SELECT stamp FROM practice')" = 20250106_120000 ]
 
 finish

@@ -211,6 +211,44 @@ private slots:
         QVERIFY(inked >= 20);
     }
 
+    // A record the window cannot read says why; old sheets read in show their progress and
+    // say what they added.
+    void windowSaysWhatItCannotDo()
+    {
+        TFormFixture f;
+        QDir(f.DataHome()).mkpath("tenarai");
+        QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", "PRAGMA user_version=7"}), 0);
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_VERIFY(window->Problem()->isVisible());
+        QCOMPARE(window->Problem()->text(), "練習の記録を読めません。\n新しい版の Tenarai で作られた記録です（版 7）");
+        QVERIFY(!window->ImportStatus()->isVisible());
+        window->hide();
+        f.Form.reset();
+        QFile::remove(f.DataHome() + "/tenarai/history.sqlite");
+
+        f.Restart();
+        Draw(f, 2);
+        f.Click("Finish");
+        f.Now = kNow.addSecs(60);
+        Draw(f, 1);
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "2");
+        QVERIFY(QFile::remove(f.DataHome() + "/tenarai/history.sqlite"));
+        QFile::remove(f.DataHome() + "/tenarai/history.sqlite-wal");
+        QFile::remove(f.DataHome() + "/tenarai/history.sqlite-shm");
+        f.Restart();
+        f.Command("HistoryCommand")->trigger();
+        window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_VERIFY(!window->Problem()->isVisible() && window->List()->topLevelItemCount() == 0);
+        window->Import("result");
+        QVERIFY(window->ImportStatus()->isVisible());
+        QVERIFY(window->ImportStatus()->text().startsWith("読み込み中"));
+        QTRY_COMPARE(f.Dialogs.Log.Messages.value(0), "2回の練習を記録に加えました。");
+        QVERIFY(!window->ImportStatus()->isVisible());
+        QTRY_COMPARE(window->List()->topLevelItemCount(), 2);
+    }
+
     // Each drawing's measures reach the record: at once when ready before the save, later when
     // not (held back here); the list shows the practice's mean agreement, the charts and the streak
     // their figures.

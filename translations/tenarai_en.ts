@@ -725,6 +725,26 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>連続 %1日 · 最長 %2日</source>
         <translation>Streak %1 days · Longest %2 days</translation>
     </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>読み込み中 %1/%2</source>
+        <translation>Reading in %1/%2</translation>
+    </message>
+    <message>
+        <source>読み込みを中止しました。読み込んだ分は記録に残ります。</source>
+        <translation>Reading in was stopped. What was read in stays in the record.</translation>
+    </message>
+    <message>
+        <source>練習の記録を読めません。</source>
+        <translation>The practice record cannot be read.</translation>
+    </message>
+    <message>
+        <source>読み込み中</source>
+        <translation>Reading in</translation>
+    </message>
 </context>
 <context>
     <name>TReferencePane</name>
@@ -902,42 +922,6 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
 <context>
     <name>Terminal</name>
     <message>
-        <source>使い方: tenarai [オプション]
-時間を計りながらクロッキー（短時間のスケッチ）を練習するプログラムです。
-
-オプション:
-  -h, --help         この説明を表示して終わります
-  -v, --version      バージョンを表示して終わります
-  --plan PLAN        この回の練習プラン（1枚ごとの制限時間）
-                     例: &quot;10x30s,5x1m,2x5m&quot;（枚数x時間をカンマで区切る。
-                     時間は 30s、2m、1m30s のように1秒から99分まで。
-                     最後の項目の枚数を省くと、それ以降すべてに使う）
-  --references DIR   参考画像のフォルダー（サブフォルダーの画像も使う）
-  --result-dir DIR   結果の画像を保存するフォルダー（既定は作業フォルダーの result）
-  --export-history FILE
-                     練習の記録を CSV で FILE に書き出して終わります（ウィンドウは開きません）
-  --language ja|en   表示する言語（日本語か英語。既定はメニューで選んだもの、なければ日本語）
-</source>
-        <translation>Usage: tenarai [options]
-Practise gesture drawing (quick timed sketches).
-
-Options:
-  -h, --help         show this help and exit
-  -v, --version      show the version and exit
-  --plan PLAN        this run&apos;s practice plan (a time limit for each drawing)
-                     for example &quot;10x30s,5x1m,2x5m&quot; (drawings x time, separated by
-                     commas; times such as 30s, 2m, 1m30s, from 1 second to 99 minutes;
-                     leave out the number of the last item to use it for all after)
-  --references DIR   the folder of reference images (images in sub-folders too)
-  --result-dir DIR   the folder the result sheets go to (by default result in the
-                     working folder)
-  --export-history FILE
-                     write the practice record as CSV to FILE and exit (no window)
-  --language ja|en   the language of the program (Japanese or English; by default
-                     the one chosen in the menu, otherwise Japanese)
-</translation>
-    </message>
-    <message>
         <source>tenarai: %1
 詳しくは tenarai --help を見てください。
 </source>
@@ -991,6 +975,64 @@ See tenarai --help for more.
         <source>tenarai: 練習の記録を書き出せませんでした: %1
 </source>
         <translation>tenarai: could not export the practice record: %1
+</translation>
+    </message>
+    <message>
+        <source>使い方: tenarai [オプション]
+時間を計りながらクロッキー（短時間のスケッチ）を練習するプログラムです。
+
+オプション:
+  -h, --help         この説明を表示して終わります
+  -v, --version      バージョンを表示して終わります
+  --plan PLAN        この回の練習プラン（1枚ごとの制限時間）
+                     例: &quot;10x30s,5x1m,2x5m&quot;（枚数x時間をカンマで区切る。
+                     時間は 30s、2m、1m30s のように1秒から99分まで。
+                     最後の項目の枚数を省くと、それ以降すべてに使う）
+  --references DIR   参考画像のフォルダー（サブフォルダーの画像も使う）
+  --result-dir DIR   結果の画像を保存するフォルダー（既定は作業フォルダーの result）
+  --export-history FILE
+                     練習の記録を CSV で FILE に書き出して終わります（ウィンドウは開きません）
+  --import-results DIR
+                     DIR にある以前の結果の画像を練習の記録に読み込み、加えた回数を表示して
+                     終わります（ウィンドウは開きません）
+  --language ja|en   表示する言語（日本語か英語。既定はメニューで選んだもの、なければ日本語）
+</source>
+        <translation>Usage: tenarai [options]
+Practise gesture drawing (quick timed sketches).
+
+Options:
+  -h, --help         show this help and exit
+  -v, --version      show the version and exit
+  --plan PLAN        this run&apos;s practice plan (a time limit for each drawing)
+                     for example &quot;10x30s,5x1m,2x5m&quot; (drawings x time, separated by
+                     commas; times such as 30s, 2m, 1m30s, from 1 second to 99 minutes;
+                     leave out the number of the last item to use it for all after)
+  --references DIR   the folder of reference images (images in sub-folders too)
+  --result-dir DIR   the folder the result sheets go to (by default result in the
+                     working folder)
+  --export-history FILE
+                     write the practice record as CSV to FILE and exit (no window)
+  --import-results DIR
+                     read the earlier result sheets in DIR into the practice record,
+                     print how many practices were added and exit (no window)
+  --language ja|en   the language of the program (Japanese or English; by default
+                     the one chosen in the menu, otherwise Japanese)
+</translation>
+    </message>
+    <message>
+        <source>--import-results のフォルダーが見つかりません: %1</source>
+        <translation>The folder of --import-results was not found: %1</translation>
+    </message>
+    <message>
+        <source>tenarai: 練習の記録に読み込めませんでした: %1
+</source>
+        <translation>tenarai: could not read into the practice record: %1
+</translation>
+    </message>
+    <message>
+        <source>練習を%1回、記録に加えました。
+</source>
+        <translation>Added %1 practices to the record.
 </translation>
     </message>
 </context>

@@ -39,7 +39,8 @@ std::optional<TMeasures> MeasuresOf(const TDrawingRecord& row)
 TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::function<QDateTime()> now)
     : QWidget(mainWindow, Qt::Window), FHistory(history), FNow(std::move(now)),
       FStreak(new QLabel(this)), FCalendar(new TCalendarView(this)), FCharts(new TProgressCharts(this)),
-      FList(new QTreeWidget(this))
+      FList(new QTreeWidget(this)), FImportStatus(new QLabel(this)),
+      FCancelImport(new QPushButton(tr("中止"), this)), FProblem(new QLabel(this))
 {
     setObjectName(QStringLiteral("RecordWindow"));
     setWindowTitle(tr("練習の記録"));
@@ -54,6 +55,10 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
     FStreak->setObjectName(QStringLiteral("Streak"));
     totals->addWidget(FStreak);
     layout->addLayout(totals);
+    FProblem->setObjectName(QStringLiteral("RecordProblem"));
+    FProblem->setWordWrap(true);
+    FProblem->hide();
+    layout->addWidget(FProblem);
     layout->addWidget(FCalendar);
     layout->addWidget(FCharts);
     FList->setObjectName(QStringLiteral("PracticeList"));
@@ -74,6 +79,27 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
     button(tr("CSV に書き出す…"), "ExportHistory", &TRecordWindow::ExportCommandExecute);
     button(tr("既存の結果を読み込む…"), "ImportHistory", &TRecordWindow::ImportCommandExecute);
     buttons->addStretch(1);
+    FImportStatus->setObjectName(QStringLiteral("ImportProgress"));
+    FCancelImport->setObjectName(QStringLiteral("CancelImport"));
+    buttons->addWidget(FImportStatus);
+    buttons->addWidget(FCancelImport);
+    FImportStatus->hide();
+    FCancelImport->hide();
+    connect(FCancelImport, &QPushButton::clicked, &FImporting, &QFutureWatcher<int>::cancel);
+    connect(&FImporting, &QFutureWatcher<int>::progressValueChanged, this, [this](int done) {
+        FImportStatus->setText(tr("読み込み中 %1/%2").arg(done).arg(FImporting.progressMaximum()));
+    });
+    connect(&FImporting, &QFutureWatcher<int>::finished, this, [this] {
+        FImportStatus->hide();
+        FCancelImport->hide();
+        const QFuture<int> done = FImporting.future();
+        if (done.isCanceled())
+            ShowMessage(tr("読み込みを中止しました。読み込んだ分は記録に残ります。"));
+        else if (done.resultCount() > 0)
+            ShowMessage(done.result() < 0 ? tr("既存の結果を読み込めませんでした。")
+                                          : tr("%n回の練習を記録に加えました。", nullptr, done.result()));
+        Reload();
+    });
     layout->addLayout(buttons);
 
     connect(FList, &QTreeWidget::itemActivated, this,
@@ -93,6 +119,8 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
 
 TRecordWindow::~TRecordWindow()
 {
+    FImporting.cancel();
+    FImporting.waitForFinished();
     FLoading.waitForFinished();
 }
 
@@ -104,6 +132,8 @@ void TRecordWindow::Reload()
 void TRecordWindow::Fill(const THistorySummary& summary)
 {
     FSummary = summary;
+    FProblem->setText(tr("練習の記録を読めません。") + QLatin1Char('\n') + summary.Problem);
+    FProblem->setVisible(!summary.Problem.isEmpty());
     const TTotals* totals[] = {&summary.Today, &summary.Week, &summary.Month, &summary.All};
     const QString names[] = {tr("今日"), tr("今週"), tr("今月"),
                              tr("すべて")};
@@ -186,17 +216,18 @@ void TRecordWindow::ExportCommandExecute()
 void TRecordWindow::ImportCommandExecute()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, tr("既存の結果を読み込む"));
-    if (folder.isEmpty())
-        return;
-    auto* watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher] {
-        const int added = watcher->result();
-        watcher->deleteLater();
-        ShowMessage(added < 0 ? tr("既存の結果を読み込めませんでした。")
-                              : tr("%n回の練習を記録に加えました。", nullptr, added));
-        Reload();
-    });
-    watcher->setFuture(FHistory.Import(folder));
+    if (!folder.isEmpty())
+        Import(folder);
+}
+
+void TRecordWindow::Import(const QString& folder)
+{
+    if (FImporting.isRunning())
+        return; // one folder at a time
+    FImportStatus->setText(tr("読み込み中"));
+    FImportStatus->show();
+    FCancelImport->show();
+    FImporting.setFuture(FHistory.Import(folder));
 }
 
 void TRecordWindow::keyPressEvent(QKeyEvent* event)

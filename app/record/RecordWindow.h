@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 class TCalendarView;
 class TProgressCharts;
@@ -36,6 +37,12 @@ public:
     TProgressCharts* Charts() const { return FCharts; }
     QLabel* Streak() const { return FStreak; }
     QTreeWidget* List() const { return FList; }
+    // "読み込み中 120/1000" while old sheets are read in, with a button that stops it.
+    QLabel* ImportStatus() const { return FImportStatus; }
+    // Why the record could not be read, when it could not; hidden otherwise.
+    QLabel* Problem() const { return FProblem; }
+    // Reads in the folder's old sheets, as the button does once a folder is chosen.
+    void Import(const QString& folder);
     // Opens practice `row` of the list in the review.
     void OpenPractice(int row);
 
@@ -62,6 +69,10 @@ private:
     TProgressCharts* FCharts;
     QTreeWidget* FList;
     QFutureWatcher<THistorySummary> FLoading;
+    QFutureWatcher<int> FImporting;
+    QLabel* FImportStatus;
+    QPushButton* FCancelImport;
+    QLabel* FProblem;
 };
 
 #endif
