@@ -208,6 +208,40 @@ private slots:
         QVERIFY(summary->isVisible());
     }
 
+    // A fit that comes back after another pair was opened is not laid on that one.
+    void fitStaysWithItsPair()
+    {
+        TFormFixture f;
+        QTemporaryDir refs;
+        SquareReference(f, refs);
+        if (QTest::currentTestFailed())
+            return;
+        const int side = f.Form->CanvasBitmap().Image().width();
+        const int a = side / 4 + 40, b = side * 3 / 4 + 40; // the square, off to the lower right
+        f.Stroke(QPoint(a, a), QPoint(b, a));
+        f.Stroke(QPoint(b, a), QPoint(b, b));
+        f.Stroke(QPoint(b, b), QPoint(a, b));
+        f.Stroke(QPoint(a, b), QPoint(a, a));
+        f.Clock.Advance(1000);
+        f.Click("Next");
+        TraceSquare(f);
+        f.Command("ReviewCommand")->trigger();
+        auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");
+        window->OpenPair(0);
+        QTRY_VERIFY(!window->LargeView()->Pair().Reference.isNull());
+        QSignalSpy fitted(window, &TReviewWindow::FitEnded);
+        window->findChild<QPushButton*>("FitButton")->click();
+        window->OpenPair(1); // before the fit is back
+        QVERIFY(fitted.wait(10000));
+        QCOMPARE(window->LargeView()->Pair().Caption, "2 · 00:01.000");
+        QCOMPARE(window->LargeView()->Frame().Shift, QPointF());
+        // Asked for the pair that is open, the fit is laid on it.
+        window->OpenPair(0);
+        QTRY_VERIFY(!window->LargeView()->Pair().Reference.isNull());
+        window->findChild<QPushButton*>("FitButton")->click();
+        QTRY_VERIFY(window->LargeView()->Frame().Shift.x() < -20);
+    }
+
     // The large view lays the drawing on its reference as its measures found it: a line at the
     // top of the cell, turned a quarter clockwise, lies at the right.
     void largeViewTakesTheMeasuredFrame()

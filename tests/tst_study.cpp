@@ -156,6 +156,30 @@ private slots:
         QVERIFY(!window->Hidden());
         QTRY_VERIFY_WITH_TIMEOUT(window->Hidden(), 8000);
     }
+
+    // Two quick skips with a slow view (blur) on: the picture shown is the last one, never the
+    // view made of the one before.
+    void quickSkipsShowTheLastPicture()
+    {
+        TFormFixture f;
+        QTemporaryDir refs;
+        QImage red(1600, 1200, QImage::Format_RGB32), blue(1600, 1200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        QVERIFY(red.save(refs.filePath("a.png")));
+        f.Form->OpenReferences(refs.path(), false);
+        TReferenceWindow* window = f.Form->ReferenceWindow();
+        QTRY_VERIFY(!window->View().isNull());
+        window->findChild<QAction*>("BlurCommand")->setChecked(true);
+        QTRY_VERIFY(!window->View().isNull());
+        red.setPixel(0, 0, qRgb(250, 0, 0)); // another picture, to the window's eyes
+        window->ShowImage(red);
+        window->ShowImage(blue); // before the red one's view is made
+        const auto centre = [&] { return window->View().pixelColor(window->View().width() / 2, window->View().height() / 2); };
+        QTRY_VERIFY(!window->View().isNull());
+        QTRY_COMPARE(centre().blue(), 255);
+        QCOMPARE(centre().red(), 0);
+    }
 };
 
 int main(int argc, char** argv)

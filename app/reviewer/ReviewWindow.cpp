@@ -210,6 +210,7 @@ void TReviewWindow::FitCommandExecute()
     if (FOpen < 0 || FFitting.isRunning() || FPairs[FOpen].Reference.isNull())
         return;
     const TReviewPair pair = FPairs[FOpen];
+    FFitFor = FOpen;
     FStatusText = tr("合わせています…");
     FStatus->setText(FStatusText);
     FFitting.setFuture(QtConcurrent::run([pair] { return FitDrawing(pair.Drawing, pair.Reference); }));
@@ -218,6 +219,10 @@ void TReviewWindow::FitCommandExecute()
 void TReviewWindow::FitDone()
 {
     const TFitResult fit = FFitting.result();
+    if (FFitFor != FOpen) {
+        emit FitEnded(); // made for a pair no longer open
+        return;
+    }
     if (fit.Found) {
         FLarge->SetMeasuredFrame(std::nullopt); // the fit was made on the drawing as it is
         FLarge->SetFrame(fit.Frame);
@@ -227,6 +232,7 @@ void TReviewWindow::FitDone()
         FStatusText = tr("合わせられませんでした");
     }
     FStatus->setText(FStatusText);
+    emit FitEnded();
 }
 
 void TReviewWindow::keyPressEvent(QKeyEvent* event)

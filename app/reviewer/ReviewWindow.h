@@ -48,6 +48,10 @@ public:
     QListWidget* Grid() const { return FGrid; }
     const QString& FitMessage() const;
 
+signals:
+    // A fit asked for has come back: laid on its pair, or dropped when another is open now.
+    void FitEnded();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -71,6 +75,7 @@ private:
     QString FStatusText;
     int FOpen = -1;
     QFutureWatcher<TFitResult> FFitting;
+    int FFitFor = -1; // the pair the fit under way was asked for
 };
 
 #endif

@@ -82,7 +82,9 @@ TReferenceWindow::TReferenceWindow(QWidget* mainWindow)
         update();
     });
     connect(&FComputing, &QFutureWatcher<QImage>::finished, this, [this] {
-        FViews.insert(FComputingKey, FComputing.result());
+        // Made for the picture shown when it began: a skip since then makes it worthless.
+        if (FComputingImage == FImage.cacheKey())
+            FViews.insert(FComputingKey, FComputing.result());
         ViewChanged();
     });
 
@@ -191,6 +193,7 @@ void TReferenceWindow::ViewChanged()
         FViews.insert(key, FView);
     } else if (!FComputing.isRunning()) {
         FComputingKey = key;
+        FComputingImage = FImage.cacheKey();
         FComputing.setFuture(
             QtConcurrent::run([image = FImage, view] { return ViewOfReference(image, view); }));
     }

@@ -91,6 +91,7 @@ private:
     QHash<quint32, QImage> FViews; // the current image's views already computed, by settings
     QFutureWatcher<QImage> FComputing;
     quint32 FComputingKey = 0;
+    qint64 FComputingImage = 0; // the cache key of the picture it is made of
 };
 
 #endif
