@@ -7,12 +7,17 @@
 // - a save of 300 drawings made from 12000 × 9000 photographs, as the window runs it, from
 //   "結果を保存" until the practice is empty again, against the save as it was: on the
 //   window's thread, every reference read again from its file, every sheet deflated
-//   run-length; there the stall is the whole save.
+//   run-length; there the stall is the whole save;
+// - the review ("振り返り", R) of those 300 drawings opened, until the pictures in view are
+//   made, with the memory it adds; against every pair's pictures made at once on the window's
+//   thread and kept, as the review did before.
 #include "SketchSupport.h"
 #include "app/Application.h"
 #include "app/DialogService.h"
 #include "app/recovery/JournalKeeper.h"
 #include "app/MainUnit.h"
+#include "app/reviewer/ReviewWindow.h"
+#include "review/Pairs.h"
 #include "export/ResultSheets.h"
 #include "journal/Journal.h"
 #include "raster/SheetPng.h"
@@ -20,6 +25,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -227,6 +233,69 @@ void BM_Save300LargeReferencesBefore(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Save300LargeReferences)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The process's resident memory, in MiB.
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+void BM_Review300(benchmark::State& state)
+{
+    const QList<TFinishedDrawing> drawings = Drawings(true);
+    InFolders(state, [&](double& stall) {
+        double added = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto form = std::make_unique<TMainForm>();
+            form->show();
+            TRecoveredPractice practice;
+            practice.Drawings = drawings;
+            emit form->findChild<TJournalKeeper*>("JournalKeeper")->RestoreRequested(practice);
+            QCoreApplication::processEvents();
+            const double before = ResidentMiB();
+            state.ResumeTiming();
+            stall = std::max(stall, LongestStallMs([&] { form->findChild<QAction*>("ReviewCommand")->trigger(); },
+                                                   [&] {
+                                                       auto* review = form->findChild<TReviewWindow*>("ReviewWindow");
+                                                       return review && review->isVisible() && review->HasPicture(0);
+                                                   }));
+            state.PauseTiming();
+            added = std::max(added, ResidentMiB() - before);
+            form.reset();
+            state.ResumeTiming();
+        }
+        state.counters["added_mib"] = added;
+    });
+}
+
+void BM_Review300AllAtOnce(benchmark::State& state)
+{
+    const QList<TFinishedDrawing> drawings = Drawings(true);
+    InFolders(state, [&](double& stall) {
+        double added = 0;
+        for (auto _ : state) {
+            const double before = ResidentMiB();
+            QList<TReviewPair> pairs;
+            stall = std::max(stall, LongestStallMs(
+                                        [&] {
+                                            for (qsizetype i = 0; i < drawings.size(); ++i)
+                                                pairs << WholePair(PairOf(drawings[i], int(i + 1)));
+                                        },
+                                        [&] { return pairs.size() == drawings.size(); }));
+            added = std::max(added, ResidentMiB() - before);
+        }
+        state.counters["added_mib"] = added;
+    });
+}
+BENCHMARK(BM_Review300)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Review300AllAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Save300LargeReferencesBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 } // namespace
 

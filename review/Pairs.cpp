@@ -10,11 +10,20 @@
 
 TReviewPair PairOf(const TFinishedDrawing& drawing, int number)
 {
-    return {drawing.Decoded(),
-            QStringLiteral("%1 · %2").arg(number).arg(drawing.Stamp()),
-            !drawing.Reference().IsEmpty(),
-            {},
-            {}};
+    TReviewPair pair;
+    pair.Caption = QStringLiteral("%1 · %2").arg(number).arg(drawing.Stamp());
+    pair.HasReference = !drawing.Reference().IsEmpty();
+    pair.Source = drawing;
+    return pair;
+}
+
+TReviewPair WholePair(TReviewPair pair)
+{
+    if (pair.Drawing.isNull() && !pair.Source.IsNull())
+        pair.Drawing = pair.Source.Decoded();
+    if (pair.HasReference && pair.Reference.isNull() && !pair.Source.IsNull())
+        pair.Reference = ReferenceCell(pair.Source.Reference());
+    return pair;
 }
 
 namespace {

@@ -18,10 +18,16 @@ struct TReviewPair
     QImage Reference; // null while it is read, or when there is none; "見つかりません" when gone
     QString Measures; // "縦横比 +7% · 傾き −3° · 一致 62%", once measured; shown after the drawing
     std::optional<TMeasureFrame> MeasuredFrame = {}; // how the measures laid the drawing on it
+    // What the pictures are made of, when they are made only as they are needed: the drawing
+    // of this practice, whose stored form and reference link are cheap to hold.
+    TFinishedDrawing Source = {};
 };
 
-// The pair of the practice's drawing `number` (from 1), its reference still to be read.
+// The pair of the practice's drawing `number` (from 1), its pictures still to be made.
 TReviewPair PairOf(const TFinishedDrawing& drawing, int number);
+// The pair with its pictures: the drawing decoded and the reference read where they are not
+// there yet. Reads files: off the user-interface thread.
+TReviewPair WholePair(TReviewPair pair);
 // A drawing of a saved practice, found again in its sheets.
 struct TSheetDrawing
 {

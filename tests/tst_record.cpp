@@ -201,6 +201,7 @@ private slots:
         QTRY_VERIFY(review() && review()->isVisible() && review()->Count() == 2);
         QListWidget* grid = review()->Grid();
         QCOMPARE(grid->item(0)->text(), "1 · 00:02.000");
+        QTRY_VERIFY(review()->HasPicture(0)); // made on a worker
         // The drawing, taken from its sheet's cell: its stroke, and not only white.
         // The first stroke ran at y 100 of the canvas, x 100 to 300: y 23, x 22 to 67 in the entry.
         const QImage entry = grid->item(0)->icon().pixmap(grid->iconSize()).toImage();

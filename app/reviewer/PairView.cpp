@@ -25,6 +25,12 @@ void TPairView::SetPair(const TReviewPair& pair)
     update();
 }
 
+void TPairView::SetReference(const QImage& reference)
+{
+    FPair.Reference = reference;
+    update();
+}
+
 void TPairView::SetMeasuredFrame(std::optional<TMeasureFrame> frame)
 {
     FPair.MeasuredFrame = frame;

@@ -20,6 +20,8 @@ public:
     explicit TPairView(QWidget* parent);
 
     void SetPair(const TReviewPair& pair);
+    // The reference, read after the pair was shown; the frame stays.
+    void SetReference(const QImage& reference);
     const TReviewPair& Pair() const { return FPair; }
     void SetOverlay(bool overlay);
     bool Overlay() const { return FOverlay; }

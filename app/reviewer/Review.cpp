@@ -138,16 +138,6 @@ void TReview::Append(const TFinishedDrawing& drawing, int number)
             if (generation == FGeneration && FWindow)
                 measured(m);
         });
-    // The file is read on a worker; the window takes it if it still shows this practice.
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    const int generation = FGeneration;
-    const int index = FWindow->Count() - 1;
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation, index] {
-        if (generation == FGeneration && FWindow)
-            FWindow->SetReference(index, watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(ReferenceCell, drawing.Reference()));
 }
 
 void TReview::ShowMeasures()

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QtConcurrent>
@@ -63,6 +65,8 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
             [this](QListWidgetItem* item) { OpenPair(FGrid->row(item)); });
     connect(FGrid, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OpenPair(FGrid->row(item)); });
+    connect(FGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, &TReviewWindow::SchedulePictures);
+    FPicturePool.setMaxThreadCount(1);
 
     FOverlayButton->setObjectName(QStringLiteral("OverlayButton"));
     FOverlayButton->setCheckable(true);
@@ -102,39 +106,71 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
 
 TReviewWindow::~TReviewWindow()
 {
+    FPicturePool.clear();
+    FPicturePool.waitForDone();
     FFitting.waitForFinished();
 }
 
 void TReviewWindow::AddPair(const TReviewPair& pair)
 {
     FPairs.append(pair);
+    FPictures.append(TPicture::None);
     auto* item = new QListWidgetItem(FGrid);
     // Room for the caption and the measures under it, measured or not yet: all entries alike.
     item->setSizeHint(FGrid->gridSize() - QSize(6, 6));
     item->setText(EntryText(int(FPairs.size() - 1)));
-    UpdateEntry(FPairs.size() - 1);
     if (!FGrid->currentItem())
         FGrid->setCurrentRow(0);
+    SchedulePictures();
 }
 
-void TReviewWindow::SetReference(int index, const QImage& reference)
+void TReviewWindow::SchedulePictures()
 {
-    if (index < 0 || index >= FPairs.size())
+    if (FPicturesScheduled)
         return;
-    FPairs[index].Reference = reference;
-    UpdateEntry(index);
-    if (index == FOpen)
-        FLarge->SetPair(FPairs[index]);
+    FPicturesScheduled = true;
+    QTimer::singleShot(0, this, &TReviewWindow::MakePictures);
 }
 
-void TReviewWindow::UpdateEntry(int index)
+void TReviewWindow::MakePictures()
 {
-    // Selected, the entry keeps its true colours: the frame and the caption show the selection.
-    QIcon icon;
-    const QPixmap picture = QPixmap::fromImage(EntryImage(FPairs[index]));
-    icon.addPixmap(picture, QIcon::Normal);
-    icon.addPixmap(picture, QIcon::Selected);
-    FGrid->item(index)->setIcon(icon);
+    FPicturesScheduled = false;
+    if (!isVisible() || FPages->currentWidget() != FGrid)
+        return;
+    // In view, and half a page either side.
+    const QRect view = FGrid->viewport()->rect();
+    const QRect wanted = view.adjusted(0, -view.height() / 2, 0, view.height() / 2);
+    for (int row = 0; row < FPairs.size(); ++row) {
+        if (FPictures[row] != TPicture::None || !FGrid->visualItemRect(FGrid->item(row)).intersects(wanted))
+            continue;
+        FPictures[row] = TPicture::Making;
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, row, generation = FGeneration] {
+            watcher->deleteLater();
+            if (generation != FGeneration || row >= FPairs.size())
+                return;
+            // Selected, the entry keeps its true colours: the frame and the caption show it.
+            QIcon icon;
+            const QPixmap picture = QPixmap::fromImage(watcher->result());
+            icon.addPixmap(picture, QIcon::Normal);
+            icon.addPixmap(picture, QIcon::Selected);
+            FGrid->item(row)->setIcon(icon);
+            FPictures[row] = TPicture::Made;
+        });
+        watcher->setFuture(QtConcurrent::run(&FPicturePool, [pair = FPairs[row]] { return EntryImage(WholePair(pair)); }));
+    }
+}
+
+void TReviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    SchedulePictures();
+}
+
+void TReviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SchedulePictures();
 }
 
 QString TReviewWindow::EntryText(int index) const
@@ -172,7 +208,10 @@ void TReviewWindow::SetSummary(const QString& text)
 
 void TReviewWindow::Clear()
 {
+    ++FGeneration;
+    FPicturePool.clear(); // what has not begun
     FPairs.clear();
+    FPictures.clear();
     SetSummary({});
     FGrid->clear();
     OpenPair(-1);
@@ -186,9 +225,24 @@ void TReviewWindow::OpenPair(int index)
     if (FOpen < 0) {
         FPages->setCurrentWidget(FGrid);
         FGrid->setFocus();
+        SchedulePictures();
         return;
     }
-    FLarge->SetPair(FPairs[FOpen]);
+    // The drawing at once (a small decode); the reference, which may be a large file, after.
+    TReviewPair pair = FPairs[FOpen];
+    if (pair.Drawing.isNull() && !pair.Source.IsNull())
+        pair.Drawing = pair.Source.Decoded();
+    FLarge->SetPair(pair);
+    if (pair.HasReference && pair.Reference.isNull()) {
+        auto* watcher = new QFutureWatcher<TReviewPair>(this);
+        connect(watcher, &QFutureWatcher<TReviewPair>::finished, this,
+                [this, watcher, index = FOpen, generation = FGeneration] {
+                    watcher->deleteLater();
+                    if (generation == FGeneration && FOpen == index)
+                        FLarge->SetReference(watcher->result().Reference);
+                });
+        watcher->setFuture(QtConcurrent::run([pair] { return WholePair(pair); }));
+    }
     FFitButton->setEnabled(FPairs[FOpen].HasReference);
     FOverlayButton->setEnabled(FPairs[FOpen].HasReference);
     FPages->setCurrentWidget(FLargePage);
@@ -207,9 +261,9 @@ const QString& TReviewWindow::FitMessage() const
 
 void TReviewWindow::FitCommandExecute()
 {
-    if (FOpen < 0 || FFitting.isRunning() || FPairs[FOpen].Reference.isNull())
+    if (FOpen < 0 || FFitting.isRunning() || FLarge->Pair().Reference.isNull())
         return;
-    const TReviewPair pair = FPairs[FOpen];
+    const TReviewPair pair = FLarge->Pair();
     FFitFor = FOpen;
     FStatusText = tr("合わせています…");
     FStatus->setText(FStatusText);

@@ -5,6 +5,7 @@
 #include "review/Pairs.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,10 @@ class TPairView;
  * ("合わせる"). Enter or a click opens the selected pair large; Escape goes back to the grid,
  * then closes the window. Its place and size are remembered; it first opens beside the main
  * window, never over it.
+ *
+ * The grid's pictures are made on a worker, at the size shown, as their entries come into view;
+ * only the open pair's pictures are kept at full size. So a review of a thousand drawings opens
+ * at once and holds little more than what it shows.
  */
 class TReviewWindow final : public QWidget
 {
@@ -29,9 +34,9 @@ public:
     ~TReviewWindow() override;
 
     void AddPair(const TReviewPair& pair);
-    // The reference of pair `index` has been read.
-    void SetReference(int index, const QImage& reference);
     void Clear();
+    // Whether the picture of grid entry `index` has been made.
+    bool HasPicture(int index) const { return FPictures.value(index) == TPicture::Made; }
     // The measures of pair `index`; shown under each pair, and the summary of the practice
     // above them, only while no drawing is in progress.
     void SetMeasures(int index, const QString& text, std::optional<TMeasureFrame> frame = {});
@@ -55,13 +60,27 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void UpdateEntry(int index);
+    enum class TPicture : char
+    {
+        None,
+        Making,
+        Made
+    };
+    // The pictures of the entries in view, and a little ahead, are made soon after.
+    void SchedulePictures();
+    void MakePictures();
     void FitCommandExecute();
     void FitDone();
 
     QList<TReviewPair> FPairs;
+    QList<TPicture> FPictures; // one for each pair
+    QThreadPool FPicturePool;  // one thread: the other core stays with the window
+    bool FPicturesScheduled = false;
+    int FGeneration = 0; // pictures made for an emptied grid are not put in it
     QLabel* FSummary;
     bool FMeasuresShown = false;
     QStackedLayout* FPages;
