@@ -1,6 +1,6 @@
-// A practice record of ten years of daily practice (3,650 practices, 365,000 drawings), made once
-// per run in a temporary folder: plans of four pose lengths, references, and measures on most
-// drawings.
+// A practice record of ten years of daily practice, five practices of thirty drawings a day
+// (18,250 practices, 547,500 drawings), made once per run in a temporary folder: plans of four
+// pose lengths, references, and measures on most drawings.
 #ifndef TENARAI_BENCH_TENYEARS_H
 #define TENARAI_BENCH_TENYEARS_H
 
@@ -9,17 +9,19 @@
 #include <QTemporaryDir>
 
 namespace TenYears {
-inline constexpr int Practices = 3650;
-inline constexpr int Drawings = 100;
+inline constexpr int Days = 3650;
+inline constexpr int PerDay = 5;
+inline constexpr int Practices = Days * PerDay;
+inline constexpr int Drawings = 30;
 inline const QDate Today(2026, 12, 10);
 
-inline TPracticeRecord Practice(int day)
+inline TPracticeRecord Practice(int day, int nth = 0)
 {
     TPracticeRecord p;
-    p.SavedUtc = QDateTime(Today.addDays(-day), QTime(20, 0), Qt::UTC);
+    p.SavedUtc = QDateTime(Today.addDays(-day), QTime(8 + 2 * nth, 0), Qt::UTC);
     p.StartedUtc = p.SavedUtc.addSecs(-1800);
     p.Drawings = Drawings;
-    p.TotalMs = 1500000;
+    p.TotalMs = 450000;
     p.Plan = QStringLiteral("10x30s,5x1m,3x2m,2x5m");
     p.ReferenceFolder = QStringLiteral("/home/u/refs");
     p.ResultFolder = QStringLiteral("/home/u/result");
@@ -40,10 +42,11 @@ inline const QString& File()
     static const QString file = [] {
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
         THistoryDatabase db(path);
-        for (int day = Practices; day > 0; --day) {
-            TPracticeRecord p = Practice(day);
-            db.Record(p);
-        }
+        for (int day = Days; day > 0; --day)
+            for (int nth = 0; nth < PerDay; ++nth) {
+                TPracticeRecord p = Practice(day, nth);
+                db.Record(p);
+            }
         return path;
     }();
     return file;

@@ -1,13 +1,14 @@
 // The record window at ten years of practice (TenYears.h), as the user waits for it: from its
-// command to the window shown with its totals, list, calendar and charts filled and painted;
-// beside it, the same window opened on an empty record.
+// command to the window shown with its totals, list, calendar and charts filled and painted,
+// and the longest the window's thread goes without handling its events meanwhile; beside it,
+// the same window opened on an empty record.
+#include "Stalls.h"
 #include "TenYears.h"
 #include "app/Application.h"
 #include "app/record/RecordWindow.h"
 #include "history/History.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -16,18 +17,29 @@ void Open(benchmark::State& state, const QString& file)
 {
     THistory history(file);
     QWidget main;
+    double stall = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        TRecordWindow window(&main, history, [] { return QDateTime(TenYears::Today, QTime(21, 0)); });
-        QSignalSpy loaded(&window, &TRecordWindow::Loaded);
-        window.show();
-        window.Reload();
-        if (loaded.isEmpty() && !loaded.wait(10000))
-            state.SkipWithError("the record window did not load");
-        window.grab(); // painted, charts and all
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        std::unique_ptr<TRecordWindow> window;
+        bool loaded = false;
+        qint64 openNs = 0;
+        stall = std::max(stall, LongestStallMs(
+                                    [&] {
+                                        window = std::make_unique<TRecordWindow>(
+                                            &main, history, [] { return QDateTime(TenYears::Today, QTime(21, 0)); });
+                                        QObject::connect(window.get(), &TRecordWindow::Loaded, [&] {
+                                            window->grab(); // painted, charts and all
+                                            openNs = timer.nsecsElapsed();
+                                            loaded = true;
+                                        });
+                                        window->show();
+                                        window->Reload();
+                                    },
+                                    [&] { return loaded; }));
+        state.SetIterationTime(openNs / 1e9);
     }
+    state.counters["longest_stall_ms"] = stall;
 }
 
 void BM_RecordWindowTenYears(benchmark::State& state)

@@ -12,6 +12,7 @@
 //   made, with the memory it adds; against every pair's pictures made at once on the window's
 //   thread and kept, as the review did before.
 #include "SketchSupport.h"
+#include "Stalls.h"
 #include "app/Application.h"
 #include "app/DialogService.h"
 #include "app/recovery/JournalKeeper.h"
@@ -43,27 +44,6 @@ public:
     void ShowMessage(const QString&) override {}
     void ShowError(const QString&) override {}
 };
-
-// The longest gap between two turns of the event loop while `work` runs and until `done`.
-double LongestStallMs(const std::function<void()>& work, const std::function<bool()>& done)
-{
-    QElapsedTimer since;
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, since.nsecsElapsed() / 1e6);
-        since.restart();
-    });
-    since.start();
-    tick.start();
-    QTimer::singleShot(0, work);
-    QElapsedTimer deadline;
-    deadline.start();
-    while ((!done() || deadline.elapsed() < 50) && deadline.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return std::max(longest, since.nsecsElapsed() / 1e6);
-}
 
 constexpr int kJournalled = 3000;
 

@@ -5,12 +5,14 @@
 #include "app/study/ReferenceWindow.h"
 #include "app/record/ProgressCharts.h"
 #include "app/reviewer/ReviewWindow.h"
+#include "history/Database.h"
 #include "practice/ElapsedTime.h"
 #include "practice/Practice.h"
 
 #include <QListWidget>
 #include <QPainter>
 #include <QPromise>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
@@ -210,6 +212,36 @@ private slots:
             for (int x = 30; x < 60; ++x)
                 inked += qGray(entry.pixel(x, y)) < 235;
         QVERIFY(inked >= 20);
+    }
+
+    // A long record's list is made a page at a time, the next as it is scrolled to its end; a
+    // day chosen in the calendar brings its practice into the list.
+    void longListGrowsAsItScrolls()
+    {
+        TFormFixture f;
+        {
+            THistoryDatabase db(f.DataHome() + "/tenarai/history.sqlite");
+            for (int day = 450; day >= 1; --day) {
+                TPracticeRecord p;
+                p.SavedUtc = QDateTime(kNow.date().addDays(-day), QTime(10, 0), Qt::UTC);
+                p.Drawings = 1;
+                p.ResultFolder = "/r";
+                p.Stamp = p.SavedUtc.toString("yyyyMMdd_HHmmss");
+                p.DrawingRows.append({1, 1000, {}, {}, 1, 0});
+                db.Record(p);
+            }
+        }
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_COMPARE(window->Summary().Practices.size(), 450);
+        QTreeWidget* list = window->List();
+        const int first = list->topLevelItemCount();
+        QVERIFY2(first > 0 && first < 450, qPrintable(QString::number(first)));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(list->topLevelItemCount() > first);
+        const QDate old = kNow.date().addDays(-440);
+        emit window->Calendar()->DayClicked(old);
+        QCOMPARE(list->currentItem()->text(0), old.toString("yyyy/MM/dd") + " 10:00");
     }
 
     // A record the window cannot read says why; old sheets read in show their progress and

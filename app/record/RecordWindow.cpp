@@ -18,11 +18,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtConcurrent>
 
 namespace {
+constexpr int kPage = 200; // rows of the list made at a time
+
 QString TimeText(const std::optional<qint64>& ms)
 {
     return ms ? TotalsText({0, *ms}).section(QStringLiteral(" · "), 1) : QStringLiteral("—");
@@ -104,9 +107,15 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
 
     connect(FList, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OpenPractice(FList->indexOfTopLevelItem(item)); });
+    // The list holds a page of rows at first, and takes the next as it is scrolled to its end.
+    connect(FList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= FList->verticalScrollBar()->maximum() - FList->verticalScrollBar()->pageStep())
+            ShowRows(FList->topLevelItemCount() + kPage);
+    });
     connect(FCalendar, &TCalendarView::DayClicked, this, [this](QDate day) {
         for (int row = 0; row < FSummary.Practices.size(); ++row)
             if (FSummary.Practices[row].LocalDay() == day) {
+                ShowRows(row + kPage);
                 FList->setCurrentItem(FList->topLevelItem(row));
                 FList->scrollToItem(FList->currentItem());
                 return;
@@ -143,9 +152,23 @@ void TRecordWindow::Fill(const THistorySummary& summary)
     FCalendar->SetDays(FNow().date(), summary.Days);
     FCharts->SetProgress(summary.Progress);
     FList->clear();
+    ShowRows(kPage);
+    if (FList->topLevelItemCount() > 0)
+        FList->setCurrentItem(FList->topLevelItem(0));
+    FList->setFocus(); // Enter opens the newest practice
+    emit Loaded();
+}
+
+void TRecordWindow::ShowRows(int count)
+{
+    const int from = FList->topLevelItemCount();
+    const int to = int(qMin<qsizetype>(count, FSummary.Practices.size()));
+    if (to <= from)
+        return;
     QList<QTreeWidgetItem*> items;
-    items.reserve(summary.Practices.size());
-    for (const TPracticeRecord& p : summary.Practices) {
+    items.reserve(to - from);
+    for (int row = from; row < to; ++row) {
+        const TPracticeRecord& p = FSummary.Practices[row];
         const QDateTime local = p.SavedUtc.addSecs(qint64(p.UtcOffsetMin) * 60);
         items.append(new QTreeWidgetItem({local.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
                                           QString::number(p.Drawings), TimeText(p.TotalMs), p.Plan,
@@ -154,10 +177,6 @@ void TRecordWindow::Fill(const THistorySummary& summary)
                                                          : QStringLiteral("—")}));
     }
     FList->addTopLevelItems(items);
-    if (!items.isEmpty())
-        FList->setCurrentItem(items.first());
-    FList->setFocus(); // Enter opens the newest practice
-    emit Loaded();
 }
 
 void TRecordWindow::OpenPractice(int row)

@@ -56,6 +56,8 @@ protected:
 
 private:
     void Fill(const THistorySummary& summary);
+    // Makes the list's rows up to `count`, of the practices read.
+    void ShowRows(int count);
     void OpenResultFolder();
     void ExportCommandExecute();
     void ImportCommandExecute();
