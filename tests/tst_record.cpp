@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -242,6 +243,29 @@ private slots:
         const QDate old = kNow.date().addDays(-440);
         emit window->Calendar()->DayClicked(old);
         QCOMPARE(list->currentItem()->text(0), old.toString("yyyy/MM/dd") + " 10:00");
+    }
+
+    // Closing the program while a thousand old sheets are read in stops the import after the
+    // batch under way, what was read in kept: the program does not stay to read them all.
+    void quittingStopsAnImport()
+    {
+        TFormFixture f;
+        Draw(f, 1);
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
+        const QString sheet = QDir("result").entryInfoList({"*_1.png"}).value(0).absoluteFilePath();
+        QVERIFY(!sheet.isEmpty());
+        QTemporaryDir old;
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(QFile::copy(sheet, old.filePath(QString("2020%1_120000_1.png").arg(1000 + i))));
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        window->Import(old.path());
+        QTRY_VERIFY(window->ImportStatus()->text().contains(QRegularExpression("^読み込み中 ([4-9]|\\d\\d+)/1000$")));
+        f.Form.reset();
+        const int imported = Sql(f, "SELECT count(*) FROM practice").toInt() - 1;
+        QVERIFY2(imported >= 4 && imported < 1000, qPrintable(QString::number(imported)));
+        QCOMPARE(Sql(f, "PRAGMA integrity_check"), "ok");
     }
 
     // A record the window cannot read says why; old sheets read in show their progress and
