@@ -3,6 +3,7 @@
 #include "raster/AtomicFile.h"
 #include "raster/Canvas.h"
 #include "raster/Error.h"
+#include "raster/FileName.h"
 #include "raster/SheetPng.h"
 #include "references/ReferenceImage.h"
 
@@ -274,7 +275,7 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
     // stays.
     QString taken = stamp;
     // The folder as the record knows it: the same whichever link led to it.
-    const QString canonical = QFileInfo(QFileInfo(jobs[0].Name).absolutePath()).canonicalFilePath();
+    const QString canonical = FileName::Canonical(QFileInfo(jobs[0].Name).path());
     const QString where = canonical.isEmpty() ? QFileInfo(jobs[0].Name).absolutePath() : canonical;
     const auto savedAs = [&](const QStringList& files) {
         TSavedSheets saved{taken.chopped(1), files, {}, where, now};

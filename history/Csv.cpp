@@ -1,6 +1,8 @@
 #include "history/Csv.h"
 
+#include "history/Sql.h"
 #include "raster/Error.h"
+#include "raster/FileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,10 +59,12 @@ void WriteCsv(QSqlDatabase& db, const QString& file)
     while (query.next()) {
         QStringList fields;
         for (int i = 0; i < 19; ++i) {
-            const QString value = query.value(i).isNull() ? QString() : query.value(i).toString();
+            const QVariant raw = query.value(i);
+            const QString value = raw.isNull() ? QString() : i == 8 ? Sql::PathOf(raw) : raw.toString();
             fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);
         }
-        out.write(fields.join(QLatin1Char(',')).toUtf8() + "\r\n");
+        // UTF-8, but for a path's bytes that are not: those go as the file system has them.
+        out.write(FileName::ToNative(fields.join(QLatin1Char(','))) + "\r\n");
     }
     if (!out.commit())
         throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")

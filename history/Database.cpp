@@ -145,7 +145,7 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
     insert.addBindValue(Nullable(practice.TotalMs));
     insert.addBindValue(Text(practice.Plan));
     insert.addBindValue(Text(practice.ReferenceFolder));
-    insert.addBindValue(Text(practice.ResultFolder));
+    insert.addBindValue(PathValue(practice.ResultFolder));
     insert.addBindValue(Text(practice.Stamp));
     insert.addBindValue(practice.LocalDay().toString(Qt::ISODate));
     Exec(insert);
@@ -213,7 +213,7 @@ THistorySummary THistoryDatabase::Summary(QDate today)
         p.TotalMs = OptionalInt(list.value(5));
         p.Plan = list.value(6).toString();
         p.ReferenceFolder = list.value(7).toString();
-        p.ResultFolder = list.value(8).toString();
+        p.ResultFolder = PathOf(list.value(8));
         p.Stamp = list.value(9).toString();
         p.AgreementPct = OptionalReal(list.value(10));
         summary.Practices.append(std::move(p));
@@ -248,7 +248,7 @@ void THistoryDatabase::SetMeasures(const QString& stamp, const QString& resultFo
     QSqlQuery practice(db);
     practice.prepare(QStringLiteral("SELECT id FROM practice WHERE stamp = ? AND result_folder = ?"));
     practice.addBindValue(stamp);
-    practice.addBindValue(resultFolder);
+    practice.addBindValue(PathValue(resultFolder));
     Exec(practice);
     QList<qint64> ids;
     while (practice.next())
@@ -288,7 +288,7 @@ bool THistoryDatabase::Has(const QString& stamp, const QString& resultFolder)
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT 1 FROM practice WHERE stamp = ? AND result_folder = ? LIMIT 1"));
     query.addBindValue(stamp);
-    query.addBindValue(resultFolder);
+    query.addBindValue(PathValue(resultFolder));
     Exec(query);
     return query.next();
 }

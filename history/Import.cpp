@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <dirent.h>
 
 namespace {
 using Sheet::Side, Sheet::Cell, Sheet::Columns, Sheet::CellsPerSheet;
@@ -32,20 +33,25 @@ bool HoldsInk(const QImage& sheet, int cell)
 QList<TSheetGroup> SheetGroupsIn(const QString& folder)
 {
     static const QRegularExpression name(QStringLiteral("^(\\d{8}_\\d{6})_(\\d+)\\.png$"));
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    // The folder and its names as the file system has them: a name that is not UTF-8 still
+    // leads back to its files.
+    const QString canonical = FileName::Canonical(folder);
     if (canonical.isEmpty())
         return {};
     QMap<QString, TSheetGroup> groups;
-    const QDir dir(canonical);
-    for (const QString& file : dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
-        const QRegularExpressionMatch match = name.match(file);
+    DIR* dir = ::opendir(FileName::ToNative(canonical).constData());
+    if (!dir)
+        return {};
+    while (const dirent* entry = ::readdir(dir)) {
+        const QRegularExpressionMatch match = name.match(QString::fromLatin1(entry->d_name));
         if (!match.hasMatch())
             continue;
         TSheetGroup& group = groups[match.captured(1)];
         group.Folder = canonical;
         group.Stamp = match.captured(1);
-        group.Sheets[match.captured(2).toInt()] = dir.filePath(file);
+        group.Sheets[match.captured(2).toInt()] = canonical + QLatin1Char('/') + match.captured(0);
     }
+    ::closedir(dir);
     return groups.values();
 }
 

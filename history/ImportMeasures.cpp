@@ -1,6 +1,7 @@
 #include "history/ImportMeasures.h"
 
 #include "practice/SheetGeometry.h"
+#include "raster/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +11,10 @@
 namespace {
 QImage ReadSheet(const QString& file)
 {
-    if (!QFileInfo(file).isFile())
+    const std::unique_ptr<QIODevice> device = FileName::OpenRegular(file);
+    if (!device)
         return {};
-    QImageReader reader(file);
+    QImageReader reader(device.get(), "png");
     if (reader.size() != QSize(Sheet::Side, Sheet::Side))
         return {};
     reader.setAllocationLimit(128); // MB: one colour sheet is 64
@@ -30,7 +32,7 @@ void MeasureImported(const QList<TPracticeRecord>& practices, const TCellMeasure
                      const std::atomic_bool& stop, const TCellMeasured& measured)
 {
     for (const TPracticeRecord& practice : practices) {
-        const QString base = QDir(practice.ResultFolder).filePath(practice.Stamp + QLatin1Char('_'));
+        const QString base = practice.ResultFolder + QLatin1Char('/') + practice.Stamp + QLatin1Char('_');
         int loaded = 0;
         QImage sheet, references;
         for (const TDrawingRecord& drawing : practice.DrawingRows) {

@@ -1,5 +1,7 @@
 #include "history/Sql.h"
 
+#include "raster/FileName.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -59,6 +61,16 @@ std::optional<qint64> OptionalInt(const QVariant& value)
 std::optional<double> OptionalReal(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+QVariant PathValue(const QString& path)
+{
+    return FileName::IsUtf8(path) ? QVariant(Text(path)) : QVariant(FileName::ToNative(path));
+}
+
+QString PathOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray ? FileName::FromNative(value.toByteArray()) : value.toString();
 }
 
 void EnterWal(QSqlDatabase& db, int waitMs)

@@ -35,6 +35,10 @@ QVariant Nullable(const std::optional<qint64>& value);
 QVariant Nullable(const std::optional<double>& value);
 std::optional<qint64> OptionalInt(const QVariant& value);
 std::optional<double> OptionalReal(const QVariant& value);
+// A path as the record keeps it: text when it is UTF-8, else the file system's own bytes, so
+// that it always leads back to the files.
+QVariant PathValue(const QString& path);
+QString PathOf(const QVariant& value);
 
 // A transaction that is rolled back unless committed; an immediate one takes the write lock
 // at once, waiting for another program that holds it.

@@ -1,6 +1,7 @@
 #include "history/Unrecorded.h"
 
 #include "raster/Error.h"
+#include "raster/FileName.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -33,7 +34,8 @@ std::optional<double> OptionalReal(const QJsonValue& value)
 namespace Unrecorded {
 QString FileOf(const QString& folder, const TPracticeRecord& practice)
 {
-    const QByteArray where = QCryptographicHash::hash(practice.ResultFolder.toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray where =
+        QCryptographicHash::hash(FileName::ToNative(practice.ResultFolder), QCryptographicHash::Sha1);
     return QDir(folder).filePath(practice.Stamp + QLatin1Char('-') + QString::fromLatin1(where.toHex().left(12)) +
                                  QStringLiteral(".json"));
 }
@@ -72,7 +74,8 @@ QList<TKept> List(const QString& folder)
 
 bool SheetsWritten(const TPracticeRecord& practice)
 {
-    return QFileInfo(QDir(practice.ResultFolder).filePath(practice.Stamp + QStringLiteral("_1.png"))).isFile();
+    return FileName::OpenRegular(practice.ResultFolder + QLatin1Char('/') + practice.Stamp + QStringLiteral("_1.png")) !=
+           nullptr;
 }
 
 QJsonObject ToJson(const TPracticeRecord& p)
@@ -90,6 +93,10 @@ QJsonObject ToJson(const TPracticeRecord& p)
             {QStringLiteral("plan"), p.Plan},
             {QStringLiteral("reference_folder"), p.ReferenceFolder},
             {QStringLiteral("result_folder"), p.ResultFolder},
+            // A folder whose name is not UTF-8, as its bytes, percent-encoded.
+            {QStringLiteral("result_folder_bytes"),
+             FileName::IsUtf8(p.ResultFolder) ? QJsonValue()
+                                              : QJsonValue(QString::fromLatin1(FileName::ToNative(p.ResultFolder).toPercentEncoding()))},
             {QStringLiteral("stamp"), p.Stamp},
             {QStringLiteral("rows"), rows}};
 }
@@ -105,6 +112,8 @@ TPracticeRecord FromJson(const QJsonObject& json)
     p.Plan = json.value(QStringLiteral("plan")).toString();
     p.ReferenceFolder = json.value(QStringLiteral("reference_folder")).toString();
     p.ResultFolder = json.value(QStringLiteral("result_folder")).toString();
+    if (const QJsonValue bytes = json.value(QStringLiteral("result_folder_bytes")); bytes.isString())
+        p.ResultFolder = FileName::FromNative(QByteArray::fromPercentEncoding(bytes.toString().toLatin1()));
     p.Stamp = json.value(QStringLiteral("stamp")).toString();
     for (const QJsonValue& value : json.value(QStringLiteral("rows")).toArray()) {
         const QJsonArray r = value.toArray();

@@ -1,6 +1,7 @@
 #include "raster/FileName.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,4 +102,22 @@ std::unique_ptr<QIODevice> FileName::OpenRegular(const QString& path)
         return nullptr;
     }
     return file;
+}
+
+QString FileName::Canonical(const QString& path)
+{
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString canonical = FromNative(resolved);
+    ::free(resolved);
+    return canonical;
+}
+
+bool FileName::IsUtf8(QStringView name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= kEscape + 0x80 && c.unicode() <= kEscape + 0xff)
+            return false;
+    return true;
 }

@@ -27,6 +27,11 @@ QByteArray ToNative(QStringView name);
  * be read.
  */
 std::unique_ptr<QIODevice> OpenRegular(const QString& path);
+// The absolute path with every link resolved, bytes and all; empty when it does not exist.
+// `path` is as Qt names files (a relative one from the working folder).
+QString Canonical(const QString& path);
+// Whether the name is plain UTF-8, with no byte kept as an escape.
+bool IsUtf8(QStringView name);
 } // namespace FileName
 
 #endif

@@ -4,7 +4,11 @@
 #include "practice/SheetGeometry.h"
 #include "review/Fit.h"
 
+#include "raster/FileName.h"
+
 #include <QDir>
+#include <QIODevice>
+#include <QImageReader>
 #include <QHash>
 #include <opencv2/imgproc.hpp>
 
@@ -38,8 +42,11 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
 {
     QHash<QString, QImage> sheets; // read once each; a null image for one that is gone
     const auto cellOf = [&](const QString& file, int cell) {
-        if (!sheets.contains(file))
-            sheets.insert(file, QImage(file));
+        if (!sheets.contains(file)) {
+            // Only a regular file, whatever bytes its folder's name holds.
+            const std::unique_ptr<QIODevice> device = FileName::OpenRegular(file);
+            sheets.insert(file, device ? QImageReader(device.get(), "png").read() : QImage());
+        }
         const QImage& sheet = sheets[file];
         if (sheet.size() != QSize(Sheet::Side, Sheet::Side))
             return QImage();
@@ -48,7 +55,7 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
     };
     QList<TReviewPair> pairs;
     for (const TSheetDrawing& drawing : drawings) {
-        const QString base = QDir(folder).filePath(stamp + QStringLiteral("_%1").arg(drawing.Sheet));
+        const QString base = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1").arg(drawing.Sheet);
         TReviewPair pair{
             cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {},
             drawing.Measures};

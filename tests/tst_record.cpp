@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What the sqlite3 shell, an independent reader, finds in the window's record.
@@ -213,6 +215,35 @@ private slots:
             for (int x = 30; x < 60; ++x)
                 inked += qGray(entry.pixel(x, y)) < 235;
         QVERIFY(inked >= 20);
+    }
+
+    // A result folder whose name is not UTF-8 (Shift_JIS bytes) is recorded as the file system
+    // spells it: the sqlite3 shell reads its bytes back, and the practice opens from the record
+    // with its drawings.
+    void folderNamedInShiftJis()
+    {
+        TFormFixture f;
+        const QByteArray sjis("\x8c\x8b\x89\xca"); // 結果
+        QCOMPARE(::mkdir(sjis.constData(), 0700), 0);
+        QCOMPARE(::chdir(sjis.constData()), 0);
+        const auto back = qScopeGuard([] { QCOMPARE(::chdir(".."), 0); });
+        Draw(f, 2, 2000);
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
+        QVERIFY(Sql(f, "SELECT hex(result_folder) FROM practice").endsWith((sjis + "/result").toHex().toUpper()));
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_COMPARE(window->List()->topLevelItemCount(), 1);
+        window->OpenPractice(0);
+        const auto review = [&] { return f.Form->findChild<TReviewWindow*>("ReviewWindow"); };
+        QTRY_VERIFY(review() && review()->isVisible() && review()->Count() == 2);
+        QTRY_VERIFY(review()->HasPicture(0));
+        const QImage entry = review()->Grid()->item(0)->icon().pixmap(review()->Grid()->iconSize()).toImage();
+        int inked = 0;
+        for (int y = 18; y < 30; ++y)
+            for (int x = 30; x < 60; ++x)
+                inked += qGray(entry.pixel(x, y)) < 235;
+        QVERIFY(inked >= 20); // the drawing, not "見つかりません"
     }
 
     // A long record's list is made a page at a time, the next as it is scrolled to its end; a

@@ -5,6 +5,7 @@
 #include "practice/Practice.h"
 #include "practice/PracticeTimer.h"
 #include "practice/Thumbnail.h"
+#include "raster/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +98,13 @@ struct TJournalKeeper::TFound
 
 std::function<void(const TSavedSheets&)> TJournalKeeper::SaveAhead() const
 {
-    return [folder = FJournal->Folder()](const TSavedSheets& intended) { Journal::MarkSaving(folder, intended.Files); };
+    return [folder = FJournal->Folder()](const TSavedSheets& intended) {
+        // By their whole names: the next program may start in another folder.
+        QStringList sheets;
+        for (const QString& file : intended.Files)
+            sheets << intended.Folder + QLatin1Char('/') + QFileInfo(file).fileName();
+        Journal::MarkSaving(folder, sheets);
+    };
 }
 
 void TJournalKeeper::Recover()
@@ -120,7 +127,8 @@ void TJournalKeeper::FindNext(std::shared_ptr<TFound> declined)
         for (TStaleJournal& stale : FindStaleJournals(Journal::DefaultRoot())) {
             // A practice whose sheets took their names was saved, whatever came after.
             const QStringList saved = Journal::SavingAs(stale.Folder());
-            if (std::any_of(saved.begin(), saved.end(), [](const QString& sheet) { return QFileInfo(sheet).isFile(); })) {
+            if (std::any_of(saved.begin(), saved.end(),
+                            [](const QString& sheet) { return FileName::OpenRegular(sheet) != nullptr; })) {
                 stale.Remove();
                 continue;
             }
