@@ -152,7 +152,8 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
     practice.Id = insert.lastInsertId().toLongLong();
     QSqlQuery row(db);
     row.prepare(QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell,"
-                               " aspect_pct, tilt_deg, agreement_pct) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                               " aspect_pct, tilt_deg, agreement_pct, reference_sha256)"
+                               " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const TDrawingRecord& drawing : practice.DrawingRows) {
         row.addBindValue(practice.Id);
         row.addBindValue(drawing.Number);
@@ -165,6 +166,8 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
         row.addBindValue(Nullable(drawing.AspectPct));
         row.addBindValue(Nullable(drawing.TiltDeg));
         row.addBindValue(Nullable(drawing.AgreementPct));
+        row.addBindValue(drawing.ReferenceSha256 ? QVariant(*drawing.ReferenceSha256)
+                                                 : QVariant(QMetaType(QMetaType::QString)));
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
@@ -227,7 +230,7 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
     QSqlDatabase db = Open();
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg,"
-                                 " agreement_pct FROM drawing WHERE practice_id = ? ORDER BY number"));
+                                 " agreement_pct, reference_sha256 FROM drawing WHERE practice_id = ? ORDER BY number"));
     query.addBindValue(practice);
     Exec(query);
     QList<TDrawingRecord> drawings;
@@ -236,7 +239,8 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
             {query.value(0).toInt(), OptionalInt(query.value(1)), OptionalInt(query.value(2)),
              query.value(3).isNull() ? std::nullopt : std::optional<QString>(query.value(3).toString()),
              query.value(4).toInt(), query.value(5).toInt(), OptionalReal(query.value(6)),
-             OptionalReal(query.value(7)), OptionalReal(query.value(8))});
+             OptionalReal(query.value(7)), OptionalReal(query.value(8)),
+             query.value(9).isNull() ? std::nullopt : std::optional<QString>(query.value(9).toString())});
     return drawings;
 }
 

@@ -16,7 +16,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 

@@ -22,6 +22,8 @@ struct TDrawingRecord
     std::optional<double> AspectPct = {};
     std::optional<double> TiltDeg = {};
     std::optional<double> AgreementPct = {};
+    // Which picture the reference was, by the SHA-256 of its file (hex); none where not known.
+    std::optional<QString> ReferenceSha256 = {};
 };
 
 // One saved practice, as the record keeps it.

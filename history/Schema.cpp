@@ -31,6 +31,12 @@ const QList<QStringList>& Migrations()
             QStringLiteral("ALTER TABLE drawing ADD COLUMN agreement_pct REAL"),
             QStringLiteral("ALTER TABLE practice ADD COLUMN agreement_pct REAL"),
         },
+        {
+            // Which picture each reference was, by its content: a renamed or moved file is the
+            // same picture, an edited one another.
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN reference_sha256 TEXT"),
+            QStringLiteral("CREATE INDEX drawing_by_picture ON drawing(reference_sha256)"),
+        },
     };
     return steps;
 }

@@ -84,7 +84,8 @@ QJsonObject ToJson(const TPracticeRecord& p)
     for (const TDrawingRecord& d : p.DrawingRows)
         rows.append(QJsonArray{d.Number, Optional(d.DrawMs), Optional(d.LimitMs),
                                d.Reference ? QJsonValue(*d.Reference) : QJsonValue(), d.Sheet, d.Cell,
-                               Optional(d.AspectPct), Optional(d.TiltDeg), Optional(d.AgreementPct)});
+                               Optional(d.AspectPct), Optional(d.TiltDeg), Optional(d.AgreementPct),
+                               d.ReferenceSha256 ? QJsonValue(*d.ReferenceSha256) : QJsonValue()});
     return {{QStringLiteral("started_utc"), p.StartedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("saved_utc"), p.SavedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("utc_offset_min"), p.UtcOffsetMin},
@@ -119,7 +120,8 @@ TPracticeRecord FromJson(const QJsonObject& json)
         const QJsonArray r = value.toArray();
         p.DrawingRows.append({r.at(0).toInt(), OptionalInt(r.at(1)), OptionalInt(r.at(2)),
                               r.at(3).isString() ? std::optional(r.at(3).toString()) : std::nullopt, r.at(4).toInt(1),
-                              r.at(5).toInt(), OptionalReal(r.at(6)), OptionalReal(r.at(7)), OptionalReal(r.at(8))});
+                              r.at(5).toInt(), OptionalReal(r.at(6)), OptionalReal(r.at(7)), OptionalReal(r.at(8)),
+                              r.at(9).isString() ? std::optional(r.at(9).toString()) : std::nullopt});
     }
     return p;
 }

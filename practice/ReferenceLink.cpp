@@ -21,7 +21,8 @@ QJsonObject ReferenceLink::ToJson(const TReferenceLink& link)
             {QStringLiteral("mirror"), link.Mirror},
             {QStringLiteral("flip"), link.Flip},
             {QStringLiteral("tones"), link.Tones},
-            {QStringLiteral("blur"), link.Blur}};
+            {QStringLiteral("blur"), link.Blur},
+            {QStringLiteral("sha256"), QString::fromLatin1(link.Sha256)}};
 }
 
 TReferenceLink ReferenceLink::FromJson(const QJsonObject& json)
@@ -37,6 +38,9 @@ TReferenceLink ReferenceLink::FromJson(const QJsonObject& json)
     const int tones = json.value(QLatin1String("tones")).toInt();
     link.Tones = tones == 2 || tones == 3 ? tones : 0;
     link.Blur = json.value(QLatin1String("blur")).toBool();
+    const QByteArray sha = json.value(QLatin1String("sha256")).toString().toLatin1();
+    if (sha.size() == 64 && QByteArray::fromHex(sha).size() == 32)
+        link.Sha256 = sha.toLower();
     return link;
 }
 

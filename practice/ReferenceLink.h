@@ -22,6 +22,9 @@ struct TReferenceLink
     // The picture as it was shown, study aids applied, fitted into 512 × 512: a JPEG, or a PNG
     // for reduced tones, which JPEG would smear. Empty where none was kept (older journals).
     QByteArray Shown = {};
+    // Which picture it is, whatever its name: the SHA-256 of the file's bytes as read, in hex;
+    // empty where it was not known (older journals).
+    QByteArray Sha256 = {};
 
     bool IsEmpty() const { return Path.isEmpty(); }
     bool operator==(const TReferenceLink&) const = default;

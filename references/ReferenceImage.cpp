@@ -2,6 +2,7 @@
 
 #include "raster/FileName.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <array>
@@ -173,4 +174,13 @@ QImage ViewOfReference(const QImage& image, const TReferenceView& view)
     if (view.Mirror || view.Flip)
         shown = shown.mirrored(view.Mirror, view.Flip);
     return shown;
+}
+
+QByteArray ContentHash(const QString& path)
+{
+    const std::unique_ptr<QIODevice> file = OpenReferenceFile(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file || !hash.addData(file.get()))
+        return {};
+    return hash.result().toHex();
 }

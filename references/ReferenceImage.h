@@ -16,6 +16,9 @@ class QIODevice;
  * most of the work. A null image when the file cannot be read.
  */
 QImage ReadReference(const QString& path, QSize box);
+// Which picture a file is, whatever its name: the SHA-256 of its bytes in hex; empty when it
+// cannot be read. Reads the whole file: off the user-interface thread.
+QByteArray ContentHash(const QString& path);
 
 namespace Reference {
 // No reference may need more memory than this to decode: a file that declares more is skipped

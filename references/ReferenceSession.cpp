@@ -40,6 +40,8 @@ QFuture<TReferenceSession::TDecoded> TReferenceSession::Decode(const QString& pa
                                : image.scaled(cellBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         else if (!image.isNull())
             decoded.Cell = ReadReference(path, cellBox);
+        if (!image.isNull())
+            decoded.Sha256 = ContentHash(path);
         return decoded;
     });
 }
@@ -101,6 +103,7 @@ void TReferenceSession::Decoded()
     }
     FWaiting = false;
     FCurrent = decoded.Path;
+    FCurrentSha256 = decoded.Sha256;
     FCurrentCell = decoded.Cell.isNull() ? decoded.Image : decoded.Cell;
     emit Shown(decoded.Path, decoded.Image);
     if (std::exchange(FNextPending, false)) {

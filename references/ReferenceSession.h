@@ -29,6 +29,8 @@ public:
     // The image on show as a sheet cell would take it: fitted into 512 × 512, never enlarged,
     // before any study aid; null until the first is shown.
     const QImage& CurrentCell() const { return FCurrentCell; }
+    // Which picture it is: the SHA-256 of its file's bytes as read, in hex.
+    const QByteArray& CurrentSha256() const { return FCurrentSha256; }
     // Moves on to the next reference; Shown follows as soon as it is decoded.
     void Next();
     // The size references are decoded at: the view's size in device pixels.
@@ -50,6 +52,7 @@ private:
         QString Path;
         QImage Image;
         QImage Cell;
+        QByteArray Sha256 = {};
     };
     void ImagesFound(const QStringList& images);
     void ScanFinished(int images, int unreadable);
@@ -62,6 +65,7 @@ private:
     TReferenceScan FScan;
     QString FCurrent;
     QImage FCurrentCell;
+    QByteArray FCurrentSha256;
     QSize FBox{1024, 1024};
     bool FReadAhead = true;
     int FSkipped = 0;          // images that could not be read

@@ -85,7 +85,7 @@ private slots:
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "2");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "3");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
@@ -148,10 +148,17 @@ private slots:
         QCOMPARE(out.trimmed(), QStringLiteral("1|%1|-4").arg(written.trimmed()));
     }
 
-    // A record of the first version, with its practices, takes the measures' columns in place:
-    // every row kept, the new columns empty, the file sound to the sqlite3 shell.
-    void migratesFromFirstVersion()
+    // A record of an earlier version, with its practices, takes the new columns in place: every
+    // row kept, the new columns empty, the file sound to the sqlite3 shell.
+    void migrates_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::newRow("first") << 1;
+        QTest::newRow("second, with the measures") << 2;
+    }
+    void migrates()
+    {
+        QFETCH(int, version);
         QTemporaryDir dir;
         const QString file = dir.filePath("history.sqlite");
         QCOMPARE(RunTool("sqlite3", {file,
@@ -175,25 +182,42 @@ private slots:
                                      "INSERT INTO drawing VALUES(2, 1, 900, 60000, '/r/b.jpg', 1, 0);"
                                      "PRAGMA user_version = 1;"}),
                  0);
-        const QString before = Sql(file, "SELECT * FROM practice; SELECT * FROM drawing");
+        if (version == 2)
+            QCOMPARE(RunTool("sqlite3", {file,
+                                         "ALTER TABLE drawing ADD COLUMN aspect_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN tilt_deg REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN agreement_pct REAL;"
+                                         "ALTER TABLE practice ADD COLUMN agreement_pct REAL;"
+                                         "UPDATE drawing SET agreement_pct = 75 WHERE practice_id = 2;"
+                                         "UPDATE practice SET agreement_pct = 75 WHERE id = 2;"
+                                         "PRAGMA user_version = 2;"}),
+                     0);
+        const QString rows = "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
+                             " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
+                             " SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell FROM drawing"
+                             " WHERE practice_id < 3";
+        const QString before = Sql(file, rows);
         {
             THistoryDatabase db(file);
             QCOMPARE(db.DrawingsOf(1).size(), 2);
             TPracticeRecord third = Practice("20261210_101500", 1);
+            third.DrawingRows[0].ReferenceSha256 = QString(64, 'a');
             db.Record(third);
             QCOMPARE(third.Id, 3);
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "2");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "3");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
-        QCOMPARE(Sql(file, "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
-                           " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
-                           " SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell FROM drawing"
-                           " WHERE practice_id < 3"),
-                 before);
+        QCOMPARE(Sql(file, rows), before);
+        if (version == 2)
+            QCOMPARE(Sql(file, "SELECT d.agreement_pct, p.agreement_pct FROM drawing d JOIN practice p"
+                               " ON p.id = d.practice_id WHERE p.id = 2"),
+                     "75.0|75.0");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND agreement_pct IS NULL"
                            " AND aspect_pct IS NULL AND tilt_deg IS NULL"),
-                 "3");
-        QCOMPARE(Sql(file, "SELECT quote(agreement_pct) FROM drawing WHERE practice_id = 3"), "60.0");
+                 version == 1 ? "3" : "2");
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND reference_sha256 IS NULL"), "3");
+        QCOMPARE(Sql(file, "SELECT quote(agreement_pct), reference_sha256 FROM drawing WHERE practice_id = 3"),
+                 "60.0|" + QString(64, 'a'));
     }
 
     // The record's faults never stop the work: each is a clear reason, a damaged file is kept

@@ -84,6 +84,10 @@ private slots:
             Sql(f, "SELECT number, draw_ms, limit_ms, reference, sheet, cell FROM drawing ORDER BY number"),
             QString("1|1500|5000|%1|1|0\n2|1500|5000|%1|1|1\n3|1500|60000|%1|1|2")
                 .arg(refs.filePath("a.png")));
+        // Which picture it was, by its content, as sha256sum reads the file.
+        QString sum;
+        RunTool("sha256sum", {refs.filePath("a.png")}, &sum);
+        QCOMPARE(Sql(f, "SELECT DISTINCT reference_sha256 FROM drawing"), sum.section(' ', 0, 0));
         QVERIFY(QFile::exists("result/20240307_143015_1.png"));
 
         // A reset is no practice; the next save is one, at its own time.

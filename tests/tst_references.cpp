@@ -195,6 +195,52 @@ private slots:
         QCOMPARE(Relative(dir.path(), paths), (QStringList{"0.png", "1.png", "2.png", "3.png"}));
     }
 
+    // A picture is known by its content: renamed, moved to a sub-folder or copied under another
+    // name it is the same picture; edited by one pixel it is another. The session knows which
+    // picture it shows.
+    void pictureIdentity_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("renamed") << "renamed" << true;
+        QTest::newRow("moved to a sub-folder") << "moved" << true;
+        QTest::newRow("copied under another name") << "copied" << true;
+        QTest::newRow("one pixel edited") << "edited" << false;
+    }
+    void pictureIdentity()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("a.png")));
+        const QByteArray before = ContentHash(dir.filePath("a.png"));
+        QCOMPARE(before.size(), 64);
+        QString now = dir.filePath("b.png");
+        if (change == "renamed") {
+            QVERIFY(QFile::rename(dir.filePath("a.png"), now));
+        } else if (change == "moved") {
+            QDir(dir.path()).mkpath("sub");
+            now = dir.filePath("sub/a.png");
+            QVERIFY(QFile::rename(dir.filePath("a.png"), now));
+        } else if (change == "copied") {
+            QVERIFY(QFile::copy(dir.filePath("a.png"), now));
+        } else {
+            picture.setPixel(10, 10, qRgb(0, 139, 138));
+            QVERIFY(picture.save(now = dir.filePath("a.png")));
+        }
+        QCOMPARE(ContentHash(now) == before, same);
+        QString out;
+        RunTool("sha256sum", {now}, &out); // an independent reader
+        QCOMPARE(out.section(' ', 0, 0).toLatin1(), ContentHash(now));
+
+        TReferenceSession session(QFileInfo(now).path(), 1);
+        QSignalSpy shown(&session, &TReferenceSession::Shown);
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(session.CurrentSha256(), ContentHash(session.Current()));
+    }
+
     void emptyFolderSaysSo()
     {
         QTemporaryDir dir;

@@ -140,6 +140,8 @@ TPracticeRecord TRecordKeeper::RecordOf(const QList<TFinishedDrawing>& drawings,
              drawing.Reference().IsEmpty() ? std::nullopt : std::optional<QString>(drawing.Reference().Path),
              place.Sheet, place.Cell});
         SetMeasures(record.DrawingRows.last(), drawing.ReadyMeasures());
+        if (!drawing.Reference().Sha256.isEmpty())
+            record.DrawingRows.last().ReferenceSha256 = QString::fromLatin1(drawing.Reference().Sha256);
     }
     return record;
 }

@@ -181,6 +181,7 @@ TReferenceLink TReferencePane::CurrentLink() const
         FKept.Shown = ReferenceLink::EncodeShown(ViewOfReference(FKeptCell, view), view.Tones != 0);
     }
     link.Shown = FKept.Shown;
+    link.Sha256 = FSession->CurrentSha256();
     return link;
 }
 
