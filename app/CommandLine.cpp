@@ -22,6 +22,7 @@ QString HelpText()
         "                     時間は 30s、2m、1m30s のように1秒から99分まで。\n"
         "                     最後の項目の枚数を省くと、それ以降すべてに使う）\n"
         "  --references DIR   参考画像のフォルダー（サブフォルダーの画像も使う）\n"
+        "  --redraw           描き直す時期が来た画像を参考画像にして始めます\n"
         "  --result-dir DIR   結果の画像を保存するフォルダー（既定は作業フォルダーの result）\n"
         "  --export-history FILE\n"
         "                     練習の記録を CSV で FILE に書き出して終わります（ウィンドウは開きません）\n"
@@ -44,9 +45,10 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
     const QCommandLineOption resultDir(QStringLiteral("result-dir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption exportHistory(QStringLiteral("export-history"), QString(),
                                            QStringLiteral("FILE"));
+    const QCommandLineOption redraw(QStringLiteral("redraw"));
     const QCommandLineOption importResults(QStringLiteral("import-results"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANGUAGE"));
-    parser.addOptions({help, version, plan, references, resultDir, exportHistory, importResults, language});
+    parser.addOptions({help, version, plan, references, redraw, resultDir, exportHistory, importResults, language});
 
     const auto fail = [&](const QString& message) {
         result.ExitCode = 2;
@@ -104,6 +106,7 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
         if (result.ExportHistory.isEmpty())
             return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "--export-history のファイルが空です")));
     }
+    result.Redraw = parser.isSet(redraw);
     if (parser.isSet(importResults)) {
         result.ImportResults = parser.value(importResults);
         if (!QFileInfo(result.ImportResults).isDir())

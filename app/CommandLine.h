@@ -15,6 +15,7 @@ struct TCommandLine
     QString ResultFolder;      // where sheets go; empty: "result" below the working folder
     QString ExportHistory;     // write the practice record here as CSV, and start no window
     QString ImportResults;     // read the old sheets of this folder into the record, and start no window
+    bool Redraw = false;       // the pictures due to be drawn again are the references
 
     // When set, the program does not start: it prints these and ends with ExitCode.
     std::optional<int> ExitCode;

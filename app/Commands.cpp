@@ -106,6 +106,8 @@ TCommands::TCommands(QWidget* window)
     ReviewAfterPlan->setCheckable(true);
     History =
         MakeCommand(window, Menu, "HistoryCommand", QCoreApplication::translate("TCommands", "練習の記録"), {QKeySequence(Qt::Key_H)});
+    Redraw = MakeCommand(window, Menu, "RedrawCommand", QCoreApplication::translate("TCommands", "描き直し…"),
+                         {QKeySequence(Qt::SHIFT | Qt::Key_R)});
     Menu->addSeparator();
     OpenResultFolder =
         MakeCommand(window, Menu, "OpenResultFolderCommand", QCoreApplication::translate("TCommands", "結果フォルダーを開く"));

@@ -41,6 +41,7 @@ struct TCommands
     QAction* Review = nullptr;          // "振り返り"
     QAction* ReviewAfterPlan = nullptr; // "プラン終了後に振り返る", a check entry
     QAction* History = nullptr;         // "練習の記録"
+    QAction* Redraw = nullptr;          // "描き直し…": the pictures that went wrong, again
     QAction* OpenResultFolder = nullptr;
     QAction* Language = nullptr; // "English" in Japanese, "日本語" in English: the next start's
     QAction* About = nullptr;

@@ -55,6 +55,8 @@ public:
     void ReopenReferences() { Rooms->References->Reopen(); }
     TReferenceWindow* ReferenceWindow() const { return Rooms->References->Window(); }
     void SetResultFolder(const QString& folder) { Rooms->Results->SetPath(folder); }
+    // The pictures that went wrong, due again, as the references ("描き直し…").
+    void Redraw() { Rooms->Redraw->Start(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

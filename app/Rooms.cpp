@@ -10,9 +10,11 @@ TRooms::TRooms(const TPlaces& p)
       Mirror(new TMirrorView(p.View, p.Commands, p.Band, p.Window)),
       Review(new TReview(p.Practice, p.Timer, p.Commands, p.Now, p.Window)),
       Record(new TRecordKeeper(p.Practice, p.Commands, p.Now, p.Window)),
+      Redraw(new TRedraw(Record->History(), p.Commands, p.Now, p.Window)),
       Grid(new TStudyGrid(p.View, p.Commands, *References, p.Window)), Saving(new TSaveProgress(p.Band, p.Window))
 {
     Review->SetHistory(&Record->History());
+    QObject::connect(Redraw, &TRedraw::PicturesChosen, References, &TReferencePane::OpenPictures);
     QObject::connect(Record, &TRecordKeeper::PracticeOpened, Review, &TReview::ShowPast);
     QObject::connect(Plan, &TPlanRunner::PlanEnded, Review, &TReview::PlanEnded);
     QObject::connect(Plan, &TPlanRunner::BreakChanged, References, &TReferencePane::SetResting);

@@ -5,6 +5,7 @@
 #include "app/canvas/PenEnds.h"
 #include "app/plan/PlanRunner.h"
 #include "app/record/RecordKeeper.h"
+#include "app/redraw/Redraw.h"
 #include "app/recovery/JournalKeeper.h"
 #include "app/reviewer/Review.h"
 #include "app/saving/ResultFolder.h"
@@ -57,6 +58,7 @@ struct TRooms
     TMirrorView* Mirror;
     TReview* Review;
     TRecordKeeper* Record;
+    TRedraw* Redraw;
     TStudyGrid* Grid;
     TSaveProgress* Saving;
 };

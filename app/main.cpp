@@ -88,7 +88,9 @@ int main(int argc, char** argv)
         MainForm.SetPlan(*commandLine.Plan, false);
     MainForm.SetResultFolder(commandLine.ResultFolder);
     MainForm.show();
-    if (!commandLine.References.isEmpty())
+    if (commandLine.Redraw)
+        MainForm.Redraw();
+    else if (!commandLine.References.isEmpty())
         MainForm.OpenReferences(commandLine.References, false);
     else
         MainForm.ReopenReferences();

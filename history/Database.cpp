@@ -302,3 +302,9 @@ void THistoryDatabase::ExportCsv(const QString& file)
     QSqlDatabase db = Open();
     WriteCsv(db, file);
 }
+
+QList<TDuePicture> THistoryDatabase::DuePictures(QDate today)
+{
+    QSqlDatabase db = Open();
+    return Schedule::DuePictures(db, today);
+}

@@ -2,6 +2,7 @@
 #define TENARAI_HISTORY_DATABASE_H
 
 #include "history/Record.h"
+#include "history/Schedule.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
     // The means over the practices saved on the local days from `first` to `last`.
     TMeasureMeans MeansOver(QDate first, QDate last);
+    // The pictures due to be drawn again on `today`.
+    QList<TDuePicture> DuePictures(QDate today);
     // Whether a practice of these sheets is recorded.
     bool Has(const QString& stamp, const QString& resultFolder);
     // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).

@@ -177,6 +177,26 @@ QFuture<TMeasureMeans> THistory::MeansOver(QDate first, QDate last)
     });
 }
 
+QFuture<QList<TDuePicture>> THistory::DuePictures(QDate today)
+{
+    const QPointer<THistory> self(this);
+    return OnPool<QList<TDuePicture>>(FPool, [state = FState, today, self] {
+        const QString asideBefore = state->Database.MovedAside();
+        QList<TDuePicture> due;
+        try {
+            due = state->Database.DuePictures(today);
+        } catch (const EError&) {
+        }
+        // The first look at a damaged record moves it aside: say so, as a save would.
+        if (const QString aside = state->Database.MovedAside(); aside != asideBefore)
+            QMetaObject::invokeMethod(self.data(), [self, aside] {
+                if (self)
+                    emit self->MovedAside(aside);
+            });
+        return due;
+    });
+}
+
 QFuture<THistorySummary> THistory::Summary(QDate today)
 {
     return OnPool<THistorySummary>(FPool, [state = FState, today] {
@@ -249,11 +269,14 @@ QFuture<int> THistory::Import(const QString& folder)
                 FMeasuring.start([self, added = *recorded, measurer, stop] {
                     MeasureImported(added, measurer, *stop,
                                     [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
-                                        TDrawingRecord row;
-                                        row.AspectPct = m.AspectPct, row.TiltDeg = m.TiltDeg, row.AgreementPct = m.AgreementPct;
-                                        QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, row] {
-                                            if (self)
-                                                self->SetMeasures(stamp, folder, number, row);
+                                        QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, m] {
+                                            if (!self)
+                                                return;
+                                            TDrawingRecord row;
+                                            row.AspectPct = m.AspectPct;
+                                            row.TiltDeg = m.TiltDeg;
+                                            row.AgreementPct = m.AgreementPct;
+                                            self->SetMeasures(stamp, folder, number, row);
                                         });
                                     });
                 });

@@ -3,6 +3,7 @@
 
 #include "history/ImportMeasures.h"
 #include "history/Record.h"
+#include "history/Schedule.h"
 
 #include <QFuture>
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     // The means of the measures over the practices saved from `first` to `last` (local days).
     QFuture<TMeasureMeans> MeansOver(QDate first, QDate last);
     QFuture<THistorySummary> Summary(QDate today);
+    // The pictures due to be drawn again on `today`; none when the record cannot be read.
+    QFuture<QList<TDuePicture>> DuePictures(QDate today);
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
     // Empty on success, else the reason.
     QFuture<QString> ExportCsv(const QString& file);

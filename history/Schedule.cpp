@@ -1,5 +1,9 @@
 #include "history/Schedule.h"
 
+#include "history/Sql.h"
+
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -70,5 +74,45 @@ std::optional<QDate> NextDue(const QList<TPictureDrawing>& drawings, const TLear
     if (!level)
         return std::nullopt;
     return drawings.last().Day.addDays(Gaps[*level]);
+}
+
+QList<TDuePicture> DuePictures(QSqlDatabase& db, QDate today)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT d.reference_sha256, d.reference, p.local_day, d.agreement_pct, d.aspect_pct, d.tilt_deg"
+        " FROM drawing d JOIN practice p ON p.id = d.practice_id"
+        " WHERE d.reference_sha256 IS NOT NULL AND d.agreement_pct IS NOT NULL ORDER BY p.saved_utc, p.id, d.number"));
+    Sql::Exec(query);
+    struct TPicture
+    {
+        QString Path;
+        QList<TPictureDrawing> Drawings;
+    };
+    QHash<QString, TPicture> pictures;
+    QList<TPictureDrawing> all;
+    while (query.next()) {
+        const TPictureDrawing drawing{QDate::fromString(query.value(2).toString(), Qt::ISODate), query.value(3).toDouble(),
+                                      query.value(4).toDouble(), query.value(5).toDouble()};
+        TPicture& picture = pictures[query.value(0).toString()];
+        picture.Path = query.value(1).toString();
+        picture.Drawings << drawing;
+        all << drawing;
+    }
+    const std::optional<TLearnerNorms> norms = NormsOf(all);
+    if (!norms)
+        return {};
+    QList<std::pair<QDate, TDuePicture>> due;
+    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+        if (const std::optional<QDate> next = NextDue(picture->Drawings, *norms); next && *next <= today)
+            due.append({*next, {picture.key(), picture->Path}});
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.Sha256 < b.second.Sha256;
+    });
+    QList<TDuePicture> result;
+    for (const auto& [when, picture] : due)
+        result << picture;
+    return result;
 }
 } // namespace Schedule

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlDatabase;
+
 // One measured drawing of a picture, as the schedule reads it.
 struct TPictureDrawing
 {
@@ -21,6 +23,13 @@ struct TLearnerNorms
     double MedianAgreementPct = 0;
     double WorstAspectPct = 0; // the upper quartile of |縦横比|: at or past it, among the worst quarter
     double WorstTiltDeg = 0;   // the upper quartile of |傾き|
+};
+
+// A picture due to be drawn again: which it is, and where its file was last.
+struct TDuePicture
+{
+    QString Sha256;
+    QString Path;
 };
 
 namespace Schedule {
@@ -46,6 +55,10 @@ bool WentWrong(const TPictureDrawing& drawing, const TLearnerNorms& norms);
  * schedule.
  */
 std::optional<QDate> NextDue(const QList<TPictureDrawing>& drawings, const TLearnerNorms& norms);
+
+// The pictures due on `today`, from every measured drawing with a known picture in the record,
+// longest overdue first. Raises EError.
+QList<TDuePicture> DuePictures(QSqlDatabase& db, QDate today);
 } // namespace Schedule
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "references/ReferenceImage.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 TReferenceSession::TReferenceSession(QString folder, quint32 seed, QObject* parent)
@@ -12,6 +13,21 @@ TReferenceSession::TReferenceSession(QString folder, quint32 seed, QObject* pare
     connect(&FShowing, &QFutureWatcher<TDecoded>::finished, this, &TReferenceSession::Decoded);
     FWaiting = true; // the first image found is shown
     FScan.Start(FFolder);
+}
+
+TReferenceSession::TReferenceSession(const QStringList& images, quint32 seed, QObject* parent)
+    : QObject(parent), FFolder(images.isEmpty() ? QString() : QFileInfo(images.first()).path()), FDeck(seed)
+{
+    connect(&FShowing, &QFutureWatcher<TDecoded>::finished, this, &TReferenceSession::Decoded);
+    FWaiting = true;
+    // As a scan would find them: after the caller has set the size to decode at.
+    QMetaObject::invokeMethod(
+        this,
+        [this, images] {
+            ImagesFound(images);
+            ScanFinished(int(images.size()), 0);
+        },
+        Qt::QueuedConnection);
 }
 
 TReferenceSession::~TReferenceSession()

@@ -21,6 +21,9 @@ class TReferenceSession final : public QObject
 public:
     explicit TReferenceSession(QString folder, quint32 seed = QRandomGenerator::global()->generate(),
                                QObject* parent = nullptr);
+    // The given pictures only, no folder scanned: the folder is the first one's.
+    explicit TReferenceSession(const QStringList& images, quint32 seed = QRandomGenerator::global()->generate(),
+                               QObject* parent = nullptr);
     ~TReferenceSession() override;
 
     const QString& Folder() const { return FFolder; }

@@ -36,7 +36,7 @@ export QT_QPA_PLATFORM=xcb
 check "--version prints the project's version" [ "$("$bin" --version)" = "tenarai $version" ]
 help=$("$bin" --help); rc=$?
 check "--help exits 0" [ $rc -eq 0 ]
-for option in --help --version --plan --references --result-dir --export-history --import-results; do
+for option in --help --version --plan --references --redraw --result-dir --export-history --import-results; do
   check "--help lists $option" grep -q -- "$option" <<<"$help"
 done
 err=$("$bin" --no-such-option 2>&1 >/dev/null); rc=$?

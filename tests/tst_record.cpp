@@ -309,7 +309,10 @@ private slots:
     {
         TFormFixture f;
         QDir(f.DataHome()).mkpath("tenarai");
+        f.Form.reset();
+        QFile::remove(f.DataHome() + "/tenarai/history.sqlite");
         QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", "PRAGMA user_version=7"}), 0);
+        f.Restart();
         f.Command("HistoryCommand")->trigger();
         auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
         QTRY_VERIFY(window->Problem()->isVisible());

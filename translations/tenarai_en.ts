@@ -251,6 +251,10 @@ Licence: MIT
         <source>Tenarai について</source>
         <translation>About Tenarai</translation>
     </message>
+    <message>
+        <source>描き直し…</source>
+        <translation>Draw again…</translation>
+    </message>
 </context>
 <context>
     <name>TDialogService</name>
@@ -747,6 +751,25 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TRedraw</name>
+    <message>
+        <source>描き直し（%1枚）…</source>
+        <translation>Draw again (%1)…</translation>
+    </message>
+    <message>
+        <source>描き直し…</source>
+        <translation>Draw again…</translation>
+    </message>
+    <message>
+        <source>見つからない画像が%1枚あります</source>
+        <translation>%1 pictures cannot be found</translation>
+    </message>
+    <message>
+        <source>描き直す画像はありません</source>
+        <translation>No pictures are due to be drawn again</translation>
+    </message>
+</context>
+<context>
     <name>TReferencePane</name>
     <message>
         <source>参考画像フォルダーを開く</source>
@@ -978,6 +1001,22 @@ See tenarai --help for more.
 </translation>
     </message>
     <message>
+        <source>--import-results のフォルダーが見つかりません: %1</source>
+        <translation>The folder of --import-results was not found: %1</translation>
+    </message>
+    <message>
+        <source>tenarai: 練習の記録に読み込めませんでした: %1
+</source>
+        <translation>tenarai: could not read into the practice record: %1
+</translation>
+    </message>
+    <message>
+        <source>練習を%1回、記録に加えました。
+</source>
+        <translation>Added %1 practices to the record.
+</translation>
+    </message>
+    <message>
         <source>使い方: tenarai [オプション]
 時間を計りながらクロッキー（短時間のスケッチ）を練習するプログラムです。
 
@@ -989,6 +1028,7 @@ See tenarai --help for more.
                      時間は 30s、2m、1m30s のように1秒から99分まで。
                      最後の項目の枚数を省くと、それ以降すべてに使う）
   --references DIR   参考画像のフォルダー（サブフォルダーの画像も使う）
+  --redraw           描き直す時期が来た画像を参考画像にして始めます
   --result-dir DIR   結果の画像を保存するフォルダー（既定は作業フォルダーの result）
   --export-history FILE
                      練習の記録を CSV で FILE に書き出して終わります（ウィンドウは開きません）
@@ -1008,6 +1048,7 @@ Options:
                      commas; times such as 30s, 2m, 1m30s, from 1 second to 99 minutes;
                      leave out the number of the last item to use it for all after)
   --references DIR   the folder of reference images (images in sub-folders too)
+  --redraw           start with the pictures due to be drawn again as the references
   --result-dir DIR   the folder the result sheets go to (by default result in the
                      working folder)
   --export-history FILE
@@ -1017,22 +1058,6 @@ Options:
                      print how many practices were added and exit (no window)
   --language ja|en   the language of the program (Japanese or English; by default
                      the one chosen in the menu, otherwise Japanese)
-</translation>
-    </message>
-    <message>
-        <source>--import-results のフォルダーが見つかりません: %1</source>
-        <translation>The folder of --import-results was not found: %1</translation>
-    </message>
-    <message>
-        <source>tenarai: 練習の記録に読み込めませんでした: %1
-</source>
-        <translation>tenarai: could not read into the practice record: %1
-</translation>
-    </message>
-    <message>
-        <source>練習を%1回、記録に加えました。
-</source>
-        <translation>Added %1 practices to the record.
 </translation>
     </message>
 </context>

@@ -64,6 +64,22 @@ void TReferencePane::Open(const QString& folder, bool remember)
                     QDir::toNativeSeparators(folder));
         return;
     }
+    Start(std::make_unique<TReferenceSession>(folder));
+    if (remember)
+        OpenSettings()->setValue(QLatin1String(Settings::ReferenceFolder), folder);
+    emit FolderChanged(Folder());
+}
+
+void TReferencePane::OpenPictures(const QStringList& pictures)
+{
+    if (pictures.isEmpty())
+        return;
+    Start(std::make_unique<TReferenceSession>(pictures));
+    emit FolderChanged(Folder());
+}
+
+void TReferencePane::Start(std::unique_ptr<TReferenceSession> session)
+{
     if (!FWindow) {
         FWindow = new TReferenceWindow(FMainWindow);
         // The keys work while either window is active.
@@ -78,7 +94,7 @@ void TReferencePane::Open(const QString& folder, bool remember)
     }
     if (FSession)
         FSession.release()->deleteLater();
-    FSession = std::make_unique<TReferenceSession>(folder);
+    FSession = std::move(session);
     FSession->SetBox(FWindow->DecodeBox());
     connect(FSession.get(), &TReferenceSession::Shown, FWindow,
             [this](const QString&, const QImage& image) { FWindow->ShowImage(image); });
@@ -96,9 +112,6 @@ void TReferencePane::Open(const QString& folder, bool remember)
     FMainWindow->activateWindow();
     FCommands.SkipReference->setEnabled(true);
     FCommands.CloseReferences->setEnabled(true);
-    if (remember)
-        OpenSettings()->setValue(QLatin1String(Settings::ReferenceFolder), folder);
-    emit FolderChanged(Folder());
 }
 
 void TReferencePane::ShowSkipped(int images)

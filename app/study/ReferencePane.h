@@ -31,6 +31,8 @@ public:
     // Shows references from the folder and its sub-folders; a remembered folder is reopened at
     // the next start.
     void Open(const QString& folder, bool remember = true);
+    // These pictures only, in a shuffled deck, as a folder of them would be; not remembered.
+    void OpenPictures(const QStringList& pictures);
     void Close();
     // Reopens the remembered folder when it is still there.
     void Reopen();
@@ -59,6 +61,8 @@ protected:
 
 private:
     void OpenCommandExecute();
+    // Shows the session's pictures in the window, made when first needed.
+    void Start(std::unique_ptr<TReferenceSession> session);
     // Says once, at the window's foot for a while, how many images could not be read.
     void ShowSkipped(int images);
 

@@ -1,0 +1,64 @@
+#include "app/redraw/Redraw.h"
+
+#include "app/Commands.h"
+#include "app/DialogService.h"
+#include "history/History.h"
+#include "raster/FileName.h"
+
+#include <QAction>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+TRedraw::TRedraw(THistory& history, const TCommands& commands, std::function<QDateTime()> now, QWidget* window)
+    : QObject(window), FHistory(history), FCommand(commands.Redraw), FNow(std::move(now))
+{
+    setObjectName(QStringLiteral("Redraw"));
+    connect(FCommand, &QAction::triggered, this, &TRedraw::Start);
+    connect(&history, &THistory::Recorded, this, &TRedraw::Refresh);
+    connect(&history, &THistory::Measured, this, &TRedraw::Refresh);
+    Refresh();
+}
+
+void TRedraw::Find(std::function<void(const TFound&)> then)
+{
+    auto* watcher = new QFutureWatcher<TFound>(this);
+    connect(watcher, &QFutureWatcher<TFound>::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    // The record's worker reads what is due; the files are looked for on another.
+    watcher->setFuture(FHistory.DuePictures(FNow().date()).then(QtFuture::Launch::Async, [](const QList<TDuePicture>& due) {
+        TFound found;
+        for (const TDuePicture& picture : due) {
+            if (FileName::OpenRegular(picture.Path))
+                found.Pictures << picture.Path;
+            else
+                ++found.Missing;
+        }
+        return found;
+    }));
+}
+
+void TRedraw::Refresh()
+{
+    Find([this](const TFound& found) {
+        FDue = int(found.Pictures.size());
+        FCommand->setText(FDue > 0 ? tr("描き直し（%1枚）…").arg(FDue) : tr("描き直し…"));
+        emit Counted();
+    });
+}
+
+void TRedraw::Start()
+{
+    Find([this](const TFound& found) {
+        FDue = int(found.Pictures.size());
+        FCommand->setText(FDue > 0 ? tr("描き直し（%1枚）…").arg(FDue) : tr("描き直し…"));
+        if (found.Missing > 0)
+            ShowMessage(tr("見つからない画像が%1枚あります").arg(found.Missing));
+        if (found.Pictures.isEmpty()) {
+            ShowMessage(tr("描き直す画像はありません"));
+            return;
+        }
+        emit PicturesChosen(found.Pictures);
+    });
+}

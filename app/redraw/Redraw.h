@@ -1,0 +1,52 @@
+#ifndef TENARAI_APP_REDRAW_REDRAW_H
+#define TENARAI_APP_REDRAW_REDRAW_H
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QWidget;
+class THistory;
+struct TCommands;
+
+/**
+ * @brief Drawing again the pictures that went wrong: "描き直し（12枚）…" (Shift+R) opens the
+ * pictures the record says are due, those whose files can still be found, as the references of
+ * the practice under the plan in force; those that cannot be found are said once. The entry
+ * counts them again whenever the record changes.
+ */
+class TRedraw final : public QObject
+{
+    Q_OBJECT
+public:
+    TRedraw(THistory& history, const TCommands& commands, std::function<QDateTime()> now, QWidget* window);
+
+    // Counts again the pictures that are due.
+    void Refresh();
+    // Opens the pictures that are due, as the command does; says so when there are none.
+    void Start();
+    // How many pictures are due, from the last count.
+    int Due() const { return FDue; }
+
+signals:
+    void PicturesChosen(const QStringList& pictures);
+    void Counted(); // the entry shows the new count
+
+private:
+    // The due pictures found on disk, and how many of them are gone.
+    struct TFound
+    {
+        QStringList Pictures;
+        int Missing = 0;
+    };
+    void Find(std::function<void(const TFound&)> then);
+
+    THistory& FHistory;
+    QAction* FCommand;
+    std::function<QDateTime()> FNow;
+    int FDue = 0;
+};
+
+#endif
