@@ -165,8 +165,11 @@ private slots:
     void damagedRecord()
     {
         TFormFixture f;
+        f.Form.reset(); // the program reads its record as it starts: garbage before it starts
+        QDir(f.DataHome() + "/tenarai").removeRecursively();
         QDir(f.DataHome()).mkpath("tenarai");
         WriteText(f.DataHome() + "/tenarai/history.sqlite", QByteArray(3000, '#'));
+        f.Restart();
         Draw(f, 1);
         f.Click("Finish");
         QVERIFY(QFile::exists("result/20240307_143015_1.png"));
