@@ -169,18 +169,25 @@ void InFolders(benchmark::State& state, const std::function<void(double& stall)>
     QDir::setCurrent(old);
 }
 
+// The window, shown, with these drawings as its practice.
+std::unique_ptr<TMainForm> FormWith(const QList<TFinishedDrawing>& drawings)
+{
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    TRecoveredPractice practice;
+    practice.Drawings = drawings;
+    emit form->findChild<TJournalKeeper*>("JournalKeeper")->RestoreRequested(practice);
+    QCoreApplication::processEvents();
+    return form;
+}
+
 void BM_Save300LargeReferences(benchmark::State& state)
 {
     const QList<TFinishedDrawing> drawings = Drawings(true);
     InFolders(state, [&](double& stall) {
         for (auto _ : state) {
             state.PauseTiming();
-            auto form = std::make_unique<TMainForm>();
-            form->show();
-            TRecoveredPractice practice;
-            practice.Drawings = drawings;
-            emit form->findChild<TJournalKeeper*>("JournalKeeper")->RestoreRequested(practice);
-            QCoreApplication::processEvents();
+            auto form = FormWith(drawings);
             state.ResumeTiming();
             stall =
                 std::max(stall, LongestStallMs([&] { form->findChild<QAction*>("SaveCommand")->trigger(); },
@@ -233,12 +240,7 @@ void BM_Review300(benchmark::State& state)
         double added = 0;
         for (auto _ : state) {
             state.PauseTiming();
-            auto form = std::make_unique<TMainForm>();
-            form->show();
-            TRecoveredPractice practice;
-            practice.Drawings = drawings;
-            emit form->findChild<TJournalKeeper*>("JournalKeeper")->RestoreRequested(practice);
-            QCoreApplication::processEvents();
+            auto form = FormWith(drawings);
             const double before = ResidentMiB();
             state.ResumeTiming();
             stall = std::max(stall, LongestStallMs([&] { form->findChild<QAction*>("ReviewCommand")->trigger(); },

@@ -1,4 +1,5 @@
 #include "review/Measure.h"
+#include "Silhouette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,22 +10,6 @@
 namespace {
 constexpr int kSide = 512;
 const QString kPhotos = QStringLiteral(TENARAI_PHOTOS);
-
-// A silhouette: a five-pointed star and a disc beside it, about 60 % of the cell.
-QPainterPath Silhouette()
-{
-    QPainterPath path;
-    const QPointF centre(230, 250);
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 60 : 140;
-        const double a = M_PI / 2 + i * M_PI / 5;
-        const QPointF p = centre + QPointF(r * std::cos(a), -r * std::sin(a));
-        i ? path.lineTo(p) : path.moveTo(p);
-    }
-    path.closeSubpath();
-    path.addEllipse(QPointF(370, 350), 45, 45);
-    return path;
-}
 
 QImage SilhouetteReference()
 {
