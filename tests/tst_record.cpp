@@ -1,41 +1,15 @@
-#include "FormFixture.h"
+#include "RecordSupport.h"
 #include "app/Application.h"
 #include "app/record/Calendar.h"
 #include "app/record/RecordWindow.h"
-#include "app/study/ReferenceWindow.h"
-#include "app/record/ProgressCharts.h"
 #include "app/reviewer/ReviewWindow.h"
-#include "history/Database.h"
-#include "practice/ElapsedTime.h"
-#include "practice/Practice.h"
 
 #include <QListWidget>
-#include <QPainter>
-#include <QPromise>
-#include <QRegularExpression>
-#include <QScrollBar>
 #include <QTreeWidget>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// What the sqlite3 shell, an independent reader, finds in the window's record.
-QString Sql(const TFormFixture& f, const QString& statement)
-{
-    QString out;
-    RunTool("sqlite3", {"-batch", f.DataHome() + "/tenarai/history.sqlite", statement}, &out);
-    return out.trimmed();
-}
-
-void Draw(TFormFixture& f, int drawings, int ms = 1000)
-{
-    for (int i = 0; i < drawings; ++i) {
-        f.Stroke(QPoint(100, 100 + 7 * i), QPoint(300, 100 + 7 * i));
-        f.Clock.Advance(ms);
-        QTRY_COMPARE(f.Text("DrawTimeText"), ElapsedTimeText(ms));
-        f.Click("Next");
-    }
-}
 // References of one red picture, shown, and the plan "2x5s,1m".
 void PlanWithReference(TFormFixture& f, const QTemporaryDir& refs)
 {
@@ -45,17 +19,6 @@ void PlanWithReference(TFormFixture& f, const QTemporaryDir& refs)
     f.Form->OpenReferences(refs.path(), false);
     f.Form->SetPlan(*TPlan::Parse("2x5s,1m"), false);
     QTRY_VERIFY(!f.Form->ReferenceWindow()->View().isNull());
-}
-
-// How many pixels of this colour a widget shows within a rectangle.
-int PixelsOf(QWidget* widget, QRect within, QColor colour)
-{
-    const QImage image = widget->grab().toImage();
-    int count = 0;
-    for (int y = within.top(); y <= within.bottom(); ++y)
-        for (int x = within.left(); x <= within.right(); ++x)
-            count += image.pixelColor(x, y) == colour;
-    return count;
 }
 } // namespace
 
@@ -251,150 +214,6 @@ private slots:
             for (int x = 30; x < 60; ++x)
                 inked += qGray(entry.pixel(x, y)) < 235;
         QVERIFY(inked >= 20); // the drawing, not "見つかりません"
-    }
-
-    // A long record's list is made a page at a time, the next as it is scrolled to its end; a
-    // day chosen in the calendar brings its practice into the list.
-    void longListGrowsAsItScrolls()
-    {
-        TFormFixture f;
-        {
-            THistoryDatabase db(f.DataHome() + "/tenarai/history.sqlite");
-            for (int day = 450; day >= 1; --day) {
-                TPracticeRecord p;
-                p.SavedUtc = QDateTime(kNow.date().addDays(-day), QTime(10, 0), Qt::UTC);
-                p.Drawings = 1;
-                p.ResultFolder = "/r";
-                p.Stamp = p.SavedUtc.toString("yyyyMMdd_HHmmss");
-                p.DrawingRows.append({1, 1000, {}, {}, 1, 0});
-                db.Record(p);
-            }
-        }
-        f.Command("HistoryCommand")->trigger();
-        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
-        QTRY_COMPARE(window->Summary().Practices.size(), 450);
-        QTreeWidget* list = window->List();
-        const int first = list->topLevelItemCount();
-        QVERIFY2(first > 0 && first < 450, qPrintable(QString::number(first)));
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        QVERIFY(list->topLevelItemCount() > first);
-        const QDate old = kNow.date().addDays(-440);
-        emit window->Calendar()->DayClicked(old);
-        QCOMPARE(list->currentItem()->text(0), old.toString("yyyy/MM/dd") + " 10:00");
-    }
-
-    // Closing the program while a thousand old sheets are read in stops the import after the
-    // batch under way, what was read in kept: the program does not stay to read them all.
-    void quittingStopsAnImport()
-    {
-        TFormFixture f;
-        Draw(f, 1);
-        f.Click("Finish");
-        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
-        const QString sheet = QDir("result").entryInfoList({"*_1.png"}).value(0).absoluteFilePath();
-        QVERIFY(!sheet.isEmpty());
-        QTemporaryDir old;
-        for (int i = 0; i < 1000; ++i)
-            QVERIFY(QFile::copy(sheet, old.filePath(QString("2020%1_120000_1.png").arg(1000 + i))));
-        f.Command("HistoryCommand")->trigger();
-        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
-        window->Import(old.path());
-        QTRY_VERIFY(window->ImportStatus()->text().contains(QRegularExpression("^読み込み中 ([4-9]|\\d\\d+)/1000$")));
-        f.Form.reset();
-        const int imported = Sql(f, "SELECT count(*) FROM practice").toInt() - 1;
-        QVERIFY2(imported >= 4 && imported < 1000, qPrintable(QString::number(imported)));
-        QCOMPARE(Sql(f, "PRAGMA integrity_check"), "ok");
-    }
-
-    // A record the window cannot read says why; old sheets read in show their progress and
-    // say what they added.
-    void windowSaysWhatItCannotDo()
-    {
-        TFormFixture f;
-        QDir(f.DataHome()).mkpath("tenarai");
-        f.Form.reset();
-        QFile::remove(f.DataHome() + "/tenarai/history.sqlite");
-        QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", "PRAGMA user_version=7"}), 0);
-        f.Restart();
-        f.Command("HistoryCommand")->trigger();
-        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
-        QTRY_VERIFY(window->Problem()->isVisible());
-        QCOMPARE(window->Problem()->text(), "練習の記録を読めません。\n新しい版の Tenarai で作られた記録です（版 7）");
-        QVERIFY(!window->ImportStatus()->isVisible());
-        window->hide();
-        f.Form.reset();
-        QFile::remove(f.DataHome() + "/tenarai/history.sqlite");
-
-        f.Restart();
-        Draw(f, 2);
-        f.Click("Finish");
-        f.Now = kNow.addSecs(60);
-        Draw(f, 1);
-        f.Click("Finish");
-        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "2");
-        QVERIFY(QFile::remove(f.DataHome() + "/tenarai/history.sqlite"));
-        QFile::remove(f.DataHome() + "/tenarai/history.sqlite-wal");
-        QFile::remove(f.DataHome() + "/tenarai/history.sqlite-shm");
-        f.Restart();
-        f.Command("HistoryCommand")->trigger();
-        window = f.Form->findChild<TRecordWindow*>("RecordWindow");
-        QTRY_VERIFY(!window->Problem()->isVisible() && window->List()->topLevelItemCount() == 0);
-        window->Import("result");
-        QVERIFY(window->ImportStatus()->isVisible());
-        QVERIFY(window->ImportStatus()->text().startsWith("読み込み中"));
-        QTRY_COMPARE(f.Dialogs.Log.Messages.value(0), "2回の練習を記録に加えました。");
-        QVERIFY(!window->ImportStatus()->isVisible());
-        QTRY_COMPARE(window->List()->topLevelItemCount(), 2);
-    }
-
-    // Each drawing's measures reach the record: at once when ready before the save, later when
-    // not (held back here); the list shows the practice's mean agreement, the charts and the streak
-    // their figures.
-    void measuresReachTheRecord()
-    {
-        TFormFixture f;
-        QTemporaryDir refs;
-        SquareReference(f, refs);
-        if (QTest::currentTestFailed())
-            return;
-        TraceSquare(f);
-        QTRY_VERIFY(!f.Form->Thumbnails()[0].MeasuresPending());
-        QVERIFY(f.Form->Thumbnails()[0].ReadyMeasures());
-        QPromise<std::optional<TMeasures>> late;
-        const_cast<TPractice&>(f.Form->Practice()).SetMeasurer([&late](const TFinishedDrawing&) {
-            late.start();
-            return late.future();
-        });
-        TraceSquare(f);
-        f.Click("Finish");
-        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
-        const QStringList first = Sql(f, "SELECT aspect_pct, tilt_deg, agreement_pct FROM drawing WHERE number = 1").split('|');
-        QCOMPARE(first.size(), 3);
-        QVERIFY2(qAbs(first[0].toDouble()) < 3 && qAbs(first[1].toDouble()) < 1.5 && first[2].toDouble() > 80,
-                 qPrintable(first.join(' ')));
-        QCOMPARE(Sql(f, "SELECT quote(agreement_pct) FROM drawing WHERE number = 2"), "NULL");
-
-        late.addResult(TMeasures{10, -4, 50, 5, {}});
-        late.finish();
-        QTRY_COMPARE(Sql(f, "SELECT aspect_pct, tilt_deg, agreement_pct FROM drawing WHERE number = 2"), "10.0|-4.0|50.0");
-        const double mean = (first[2].toDouble() + 50) / 2;
-        QCOMPARE(Sql(f, "SELECT printf('%.3f', agreement_pct) FROM practice"), QString::number(mean, 'f', 3));
-
-        f.Command("HistoryCommand")->trigger();
-        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
-        QTRY_COMPARE(window->List()->topLevelItemCount(), 1);
-        QCOMPARE(window->List()->topLevelItem(0)->text(5), QString::number(std::lround(mean)) + "%");
-        QCOMPARE(window->Streak()->text(), "連続 1日 · 最長 1日");
-        TProgressCharts* charts = window->Charts();
-        QVERIFY(charts->isVisible());
-        QCOMPARE(charts->Progress().Days.last().Drawings, 2);
-        QVERIFY(PixelsOf(charts, charts->ChartRect(0), TProgressCharts::BarColour) > 0);
-        // Both drawings ran without a limit: the line of "制限なし", and the two errors.
-        // (Each series has the same swatch in the legend; only the measured one has a point too.)
-        QVERIFY(PixelsOf(charts, charts->ChartRect(2), TProgressCharts::LineColour(5)) >
-                PixelsOf(charts, charts->ChartRect(2), TProgressCharts::LineColour(0)) + 10);
-        QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(6)) > 0);
-        QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(7)) > 0);
     }
 };
 

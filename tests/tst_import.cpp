@@ -1,0 +1,148 @@
+// Old sheets read into the record: once, regular files only, taking turns with the saves, and
+// measured against their reference sheets.
+#include "HistorySupport.h"
+#include "export/ResultSheets.h"
+#include "history/History.h"
+#include "practice/Thumbnail.h"
+#include "review/Measure.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtTest>
+#include <sys/stat.h>
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Sheets written before the record existed are read in once, however often asked.
+    void importFolderOnce()
+    {
+        QTemporaryDir dir;
+        const QString sheets = dir.filePath("result");
+        QList<TFinishedDrawing> drawings;
+        TBitmap canvas;
+        canvas.SetSize(200, 200);
+        canvas.Clear(TAlphaColors::White);
+        for (int i = 0; i < 70; ++i)
+            drawings.append(TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000));
+        SaveResultSheets(drawings, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        SaveResultSheets(drawings.mid(0, 5), QDateTime(QDate(2025, 4, 2), QTime(9, 0, 0)), {}, sheets);
+        THistory history(dir.filePath("history.sqlite"));
+        QCOMPARE(history.Import(sheets).result(), 2);
+        QCOMPARE(history.Import(sheets).result(), 0);
+        history.WaitForWork();
+        const QString file = dir.filePath("history.sqlite");
+        QCOMPARE(Sql(file, "SELECT stamp, drawings, quote(total_ms) FROM practice ORDER BY stamp"),
+                 "20250401_090000|70|NULL\n20250402_090000|5|NULL");
+        QCOMPARE(Sql(file, "SELECT sheet, cell, quote(draw_ms) FROM drawing WHERE number = 70"), "2|5|NULL");
+    }
+
+    // What lies in a folder of sheets under a sheet's name and is no file (a FIFO, a link to
+    // one) is passed over at once; the same folder reached through a link is read in once.
+    void importReadsOnlyFilesOnce()
+    {
+        QTemporaryDir dir;
+        const QString sheets = dir.filePath("result");
+        TBitmap canvas;
+        canvas.SetSize(200, 200);
+        canvas.Clear(TAlphaColors::White);
+        SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
+                         QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        QCOMPARE(::mkfifo(qPrintable(sheets + "/20250102_120000_1.png"), 0600), 0);
+        QVERIFY(QFile::link(sheets + "/20250102_120000_1.png", sheets + "/20250106_120000_1.png"));
+        QVERIFY(QFile::link(sheets, dir.filePath("link")));
+        THistory history(dir.filePath("history.sqlite"));
+        QFuture<int> first = history.Import(dir.filePath("link"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 10000);
+        QCOMPARE(first.result(), 1);
+        QCOMPARE(history.Import(sheets).result(), 0);
+        history.WaitForWork();
+        QCOMPARE(Sql(dir.filePath("history.sqlite"), "SELECT result_folder, stamp FROM practice"),
+                 QFileInfo(sheets).canonicalFilePath() + "|20250401_090000");
+    }
+
+    // An import takes turns with the saves: a practice saved meanwhile is recorded before the
+    // import ends; its progress counts the practices; cancelled, it stops, what it read in kept.
+    void importTakesTurns()
+    {
+        QTemporaryDir dir;
+        const QString sheets = dir.filePath("result");
+        TBitmap canvas;
+        canvas.SetSize(200, 200);
+        canvas.Clear(TAlphaColors::White);
+        const QStringList written =
+            SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
+                             QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        constexpr int kPractices = 80;
+        for (int i = 1; i < kPractices; ++i)
+            QVERIFY(QFile::copy(written[0], sheets + QString("/2025%1_090000_1.png").arg(1000 + i)));
+        const QString file = dir.filePath("history.sqlite");
+        THistory history(file);
+        QSignalSpy recorded(&history, &THistory::Recorded);
+        QFuture<int> import = history.Import(sheets);
+        QTRY_VERIFY(import.progressValue() >= 4);
+        QCOMPARE(import.progressMaximum(), kPractices);
+        history.Record(Practice("20261210_101500", 1));
+        QTRY_COMPARE(recorded.size(), 1);
+        QVERIFY(!import.isFinished());
+        import.cancel();
+        QTRY_VERIFY(import.isFinished());
+        history.WaitForWork();
+        const int imported = Sql(file, "SELECT count(*) FROM practice WHERE stamp <> '20261210_101500'").toInt();
+        QVERIFY2(imported >= 4 && imported < kPractices, qPrintable(QString::number(imported)));
+        QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
+    }
+
+    // Sheets read in with their reference sheets are measured after they are recorded, on a
+    // worker: the drawings that traced their picture's outline agree with it, a drawing made
+    // without a reference is left unmeasured.
+    void importedSheetsAreMeasured()
+    {
+        QTemporaryDir dir;
+        QImage square(400, 400, QImage::Format_RGB32);
+        square.fill(Qt::white);
+        QPainter(&square).fillRect(100, 100, 200, 200, QColor(40, 40, 40));
+        QVERIFY(square.save(dir.filePath("square.png")));
+        TBitmap canvas;
+        canvas.SetSize(512, 512);
+        canvas.Clear(TAlphaColors::White);
+        {
+            QPainter painter(&canvas.Image());
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(128, 128, 256, 256);
+        }
+        const TBitmap thumbnail = MakeThumbnail(canvas, "00:01.000");
+        const TReferenceLink link{dir.filePath("square.png"), false, false, false, 0, false,
+                                  ReferenceLink::EncodeShown(ReferenceCell({dir.filePath("square.png")}), false)};
+        QList<TFinishedDrawing> drawings{TFinishedDrawing::Pack(thumbnail, "00:01.000", 1000, link),
+                                         TFinishedDrawing::Pack(thumbnail, "00:01.000", 2000),
+                                         TFinishedDrawing::Pack(thumbnail, "00:01.000", 3000, link)};
+        SaveResultSheets(drawings, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, dir.filePath("result"));
+        QVERIFY(QFile::exists(dir.filePath("result/20250401_090000_1_ref.png")));
+        const QString file = dir.filePath("history.sqlite");
+        THistory history(file);
+        history.SetCellMeasurer(MeasureDrawing);
+        QSignalSpy measured(&history, &THistory::Measured);
+        QCOMPARE(history.Import(dir.filePath("result")).result(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(measured.size(), 2, 20000);
+        history.WaitForWork();
+        const QStringList rows = Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), agreement_pct >= 80"
+                                           " FROM drawing ORDER BY number").split('\n');
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows[0].startsWith("1|") && rows[0].endsWith("|1") && !rows[0].contains("NULL"), qPrintable(rows[0]));
+        QCOMPARE(rows[1], "2|NULL|NULL|");
+        QVERIFY2(rows[2].startsWith("3|") && rows[2].endsWith("|1"), qPrintable(rows[2]));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv); // the thumbnails' stamps need fonts
+    TestImport test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_import.moc"

@@ -1,0 +1,132 @@
+// A record that cannot be written for a while, and two programs creating it at once: no
+// practice is lost, none is counted twice.
+#include "HistorySupport.h"
+#include "history/Database.h"
+#include "history/History.h"
+#include "history/Unrecorded.h"
+#include "raster/Error.h"
+
+#include <QCoreApplication>
+#include <QtTest>
+#include <cstdio>
+#include <sys/mount.h>
+
+class TestRecordSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A practice the record cannot take (locked by another program, a full disk, a read-only
+    // file system) waits beside the journal, and is recorded exactly once when the cause goes.
+    void unrecordedWaitsForTheRecord_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("locked") << "locked";
+        QTest::newRow("full") << "full";
+        QTest::newRow("read-only") << "read-only";
+    }
+    void unrecordedWaitsForTheRecord()
+    {
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("disk");
+        QDir().mkpath(disk);
+        if (cause != "locked" && ::mount("tmpfs", qPrintable(disk), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] {
+            if (cause != "locked")
+                ::umount(qPrintable(disk));
+        });
+        const QString file = disk + "/history.sqlite";
+        const QString waiting = dir.filePath("state/unrecorded");
+        TPracticeRecord first = Practice("20261210_101500", 2), second = Practice("20261210_111500", 3);
+        second.ResultFolder = dir.filePath("result");
+        QDir().mkpath(second.ResultFolder);
+        WriteText(second.ResultFolder + "/20261210_111500_1.png", "a sheet");
+        {
+            THistoryDatabase db(file);
+            db.Record(first);
+        }
+        Unrecorded::Keep(waiting, second);
+
+        QProcess holder;
+        QString filler = disk + "/filler";
+        if (cause == "locked") {
+            holder.start("sqlite3", {file});
+            QVERIFY(holder.waitForStarted());
+            holder.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+            QVERIFY(holder.waitForReadyRead(5000));
+        } else if (cause == "full") {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush()) {
+            }
+        } else {
+            QCOMPARE(::mount(nullptr, qPrintable(disk), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+        THistory history(file);
+        history.SetUnrecordedFolder(waiting);
+        QSignalSpy failed(&history, &THistory::Failed), recorded(&history, &THistory::Recorded);
+        history.RecordUnrecorded();
+        QVERIFY(failed.wait(THistoryDatabase::BusyTimeoutMs + 5000));
+        QCOMPARE(Unrecorded::List(waiting).size(), 1);
+
+        if (cause == "locked") {
+            holder.write("ROLLBACK;\n.quit\n");
+            QVERIFY(holder.waitForFinished(5000));
+        } else if (cause == "full") {
+            QVERIFY(QFile::remove(filler));
+        } else {
+            QCOMPARE(::mount(nullptr, qPrintable(disk), nullptr, MS_REMOUNT, nullptr), 0);
+        }
+        history.RecordUnrecorded();
+        QVERIFY(recorded.wait(5000));
+        history.RecordUnrecorded(); // nothing waits: nothing twice
+        history.WaitForWork();
+        QCOMPARE(Unrecorded::List(waiting).size(), 0);
+        QCOMPARE(Sql(file, "SELECT group_concat(stamp || ':' || drawings) FROM practice"),
+                 "20261210_101500:2,20261210_111500:3");
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing"), "5");
+        QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
+    }
+
+    // Two programs creating the very first record at the same moment: both practices are in it.
+    void twoCreateTheFirstRecord()
+    {
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("tenarai/history.sqlite");
+            QProcess first, second;
+            first.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
+            second.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_111500"});
+            QVERIFY(first.waitForFinished(20000) && second.waitForFinished(20000));
+            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
+                     qPrintable(first.readAllStandardError() + second.readAllStandardError()));
+            QCOMPARE(Sql(file, "SELECT group_concat(stamp) FROM (SELECT stamp FROM practice ORDER BY stamp)"),
+                     "20261210_101500,20261210_111500");
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // One practice recorded, as one more instance of the program does.
+    if (argc == 4 && QByteArray(argv[1]) == "--record-once") {
+        QCoreApplication app(argc, argv);
+        try {
+            THistoryDatabase db(QString::fromLocal8Bit(argv[2]));
+            TPracticeRecord practice = Practice(QString::fromLocal8Bit(argv[3]), 3);
+            db.Record(practice);
+        } catch (const EError& error) {
+            fprintf(stderr, "%s\n", qPrintable(error.Message()));
+            return 1;
+        }
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestRecordSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_recordsafety.moc"
