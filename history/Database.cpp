@@ -106,20 +106,18 @@ void THistoryDatabase::Record(TPracticeRecord& practice)
 
 bool THistoryDatabase::RecordOnce(TPracticeRecord& practice)
 {
-    QSqlDatabase db = Open();
-    // Under the write lock from the start: another program cannot record the same between the
-    // look and the insert.
-    TTransaction transaction(db, true);
-    if (Has(practice.Stamp, practice.ResultFolder))
+    const QList<TPracticeRecord> added = RecordNew({practice});
+    if (added.isEmpty())
         return false;
-    Insert(db, practice);
-    transaction.Commit();
+    practice.Id = added.first().Id;
     return true;
 }
 
 QList<TPracticeRecord> THistoryDatabase::RecordNew(QList<TPracticeRecord> practices)
 {
     QSqlDatabase db = Open();
+    // Under the write lock from the start: another program cannot record the same between the
+    // look and the insert.
     TTransaction transaction(db, true);
     QList<TPracticeRecord> added;
     for (TPracticeRecord& practice : practices)
@@ -159,15 +157,13 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
         row.addBindValue(drawing.Number);
         row.addBindValue(Nullable(drawing.DrawMs));
         row.addBindValue(Nullable(drawing.LimitMs));
-        row.addBindValue(drawing.Reference ? QVariant(*drawing.Reference)
-                                           : QVariant(QMetaType(QMetaType::QString)));
+        row.addBindValue(Nullable(drawing.Reference));
         row.addBindValue(drawing.Sheet);
         row.addBindValue(drawing.Cell);
         row.addBindValue(Nullable(drawing.AspectPct));
         row.addBindValue(Nullable(drawing.TiltDeg));
         row.addBindValue(Nullable(drawing.AgreementPct));
-        row.addBindValue(drawing.ReferenceSha256 ? QVariant(*drawing.ReferenceSha256)
-                                                 : QVariant(QMetaType(QMetaType::QString)));
+        row.addBindValue(Nullable(drawing.ReferenceSha256));
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
@@ -237,15 +233,15 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
     while (query.next())
         drawings.append(
             {query.value(0).toInt(), OptionalInt(query.value(1)), OptionalInt(query.value(2)),
-             query.value(3).isNull() ? std::nullopt : std::optional<QString>(query.value(3).toString()),
+             OptionalText(query.value(3)),
              query.value(4).toInt(), query.value(5).toInt(), OptionalReal(query.value(6)),
              OptionalReal(query.value(7)), OptionalReal(query.value(8)),
-             query.value(9).isNull() ? std::nullopt : std::optional<QString>(query.value(9).toString())});
+             OptionalText(query.value(9))});
     return drawings;
 }
 
 void THistoryDatabase::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
-                                   const TDrawingRecord& measures)
+                                   const TMeasures& measures)
 {
     QSqlDatabase db = Open();
     TTransaction transaction(db);
@@ -261,9 +257,9 @@ void THistoryDatabase::SetMeasures(const QString& stamp, const QString& resultFo
         QSqlQuery update(db);
         update.prepare(QStringLiteral("UPDATE drawing SET aspect_pct = ?, tilt_deg = ?, agreement_pct = ?"
                                       " WHERE practice_id = ? AND number = ?"));
-        update.addBindValue(Nullable(measures.AspectPct));
-        update.addBindValue(Nullable(measures.TiltDeg));
-        update.addBindValue(Nullable(measures.AgreementPct));
+        update.addBindValue(measures.AspectPct);
+        update.addBindValue(measures.TiltDeg);
+        update.addBindValue(measures.AgreementPct);
         update.addBindValue(id);
         update.addBindValue(number);
         Exec(update);

@@ -3,6 +3,7 @@
 
 #include "history/Record.h"
 #include "history/Schedule.h"
+#include "practice/Measures.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     THistorySummary Summary(QDate today);
     QList<TDrawingRecord> DrawingsOf(qint64 practice);
     // A drawing's measures, taken after its practice was recorded.
-    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
+    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TMeasures& measures);
     // The means over the practices saved on the local days from `first` to `last`.
     TMeasureMeans MeansOver(QDate first, QDate last);
     // The pictures due to be drawn again on `today`.

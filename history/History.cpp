@@ -27,6 +27,18 @@ template <class TResult, class TWork> QFuture<TResult> OnPool(QThreadPool& pool,
     });
     return future;
 }
+
+// A damaged file the work found was moved aside and a new record begun: said on the window's
+// thread, before what the work itself reports.
+void TellMovedAside(const QPointer<THistory>& self, const QString& before, const QString& now)
+{
+    if (now == before)
+        return;
+    QMetaObject::invokeMethod(self.data(), [self, now] {
+        if (self)
+            emit self->MovedAside(now);
+    });
+}
 } // namespace
 
 struct THistory::TState
@@ -88,13 +100,10 @@ void THistory::Record(const TPracticeRecord& practice)
         } catch (const EError& error) {
             failure = error.Message();
         }
-        const QString aside =
-            state->Database.MovedAside() != asideBefore ? state->Database.MovedAside() : QString();
-        QMetaObject::invokeMethod(self.data(), [self, recorded, failure, aside] {
+        TellMovedAside(self, asideBefore, state->Database.MovedAside());
+        QMetaObject::invokeMethod(self.data(), [self, recorded, failure] {
             if (!self)
                 return;
-            if (!aside.isEmpty())
-                emit self->MovedAside(aside);
             if (failure.isEmpty())
                 emit self->Recorded(recorded);
             else
@@ -110,7 +119,7 @@ void THistory::RecordUnrecorded()
     const QPointer<THistory> self(this);
     FPool.start([state = FState, folder = FUnrecorded, self] {
         QList<TPracticeRecord> recorded;
-        QString failure, aside;
+        QString failure;
         const QString asideBefore = state->Database.MovedAside();
         for (Unrecorded::TKept& kept : Unrecorded::List(folder)) {
             if (!Unrecorded::SheetsWritten(kept.Practice)) {
@@ -130,13 +139,10 @@ void THistory::RecordUnrecorded()
             KillPoint("recorded");
             QFile::remove(kept.File);
         }
-        if (state->Database.MovedAside() != asideBefore)
-            aside = state->Database.MovedAside();
-        QMetaObject::invokeMethod(self.data(), [self, recorded, failure, aside] {
+        TellMovedAside(self, asideBefore, state->Database.MovedAside());
+        QMetaObject::invokeMethod(self.data(), [self, recorded, failure] {
             if (!self)
                 return;
-            if (!aside.isEmpty())
-                emit self->MovedAside(aside);
             for (const TPracticeRecord& practice : recorded)
                 emit self->Recorded(practice);
             if (!failure.isEmpty())
@@ -146,7 +152,7 @@ void THistory::RecordUnrecorded()
 }
 
 void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
-                           const TDrawingRecord& measures)
+                           const TMeasures& measures)
 {
     const QPointer<THistory> self(this);
     FPool.start([state = FState, stamp, resultFolder, number, measures, self] {
@@ -187,12 +193,8 @@ QFuture<QList<TDuePicture>> THistory::DuePictures(QDate today)
             due = state->Database.DuePictures(today);
         } catch (const EError&) {
         }
-        // The first look at a damaged record moves it aside: say so, as a save would.
-        if (const QString aside = state->Database.MovedAside(); aside != asideBefore)
-            QMetaObject::invokeMethod(self.data(), [self, aside] {
-                if (self)
-                    emit self->MovedAside(aside);
-            });
+        // The first look at a damaged record moves it aside: said, as a save would.
+        TellMovedAside(self, asideBefore, state->Database.MovedAside());
         return due;
     });
 }
@@ -270,13 +272,8 @@ QFuture<int> THistory::Import(const QString& folder)
                     MeasureImported(added, measurer, *stop,
                                     [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
                                         QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, m] {
-                                            if (!self)
-                                                return;
-                                            TDrawingRecord row;
-                                            row.AspectPct = m.AspectPct;
-                                            row.TiltDeg = m.TiltDeg;
-                                            row.AgreementPct = m.AgreementPct;
-                                            self->SetMeasures(stamp, folder, number, row);
+                                            if (self)
+                                                self->SetMeasures(stamp, folder, number, m);
                                         });
                                     });
                 });

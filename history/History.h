@@ -35,7 +35,7 @@ public:
     // Failed reports; what is left waits for the next time.
     void RecordUnrecorded();
     // A drawing's measures, ready after its practice was recorded.
-    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TDrawingRecord& measures);
+    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TMeasures& measures);
     // The means of the measures over the practices saved from `first` to `last` (local days).
     QFuture<TMeasureMeans> MeansOver(QDate first, QDate last);
     QFuture<THistorySummary> Summary(QDate today);

@@ -53,6 +53,11 @@ QVariant Nullable(const std::optional<double>& value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
 }
 
+QVariant Nullable(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::QString));
+}
+
 std::optional<qint64> OptionalInt(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
@@ -61,6 +66,11 @@ std::optional<qint64> OptionalInt(const QVariant& value)
 std::optional<double> OptionalReal(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+std::optional<QString> OptionalText(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
 QVariant PathValue(const QString& path)

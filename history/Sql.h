@@ -33,8 +33,10 @@ QString Utc(const QDateTime& time);
 QString Text(const QString& text);
 QVariant Nullable(const std::optional<qint64>& value);
 QVariant Nullable(const std::optional<double>& value);
+QVariant Nullable(const std::optional<QString>& value);
 std::optional<qint64> OptionalInt(const QVariant& value);
 std::optional<double> OptionalReal(const QVariant& value);
+std::optional<QString> OptionalText(const QVariant& value);
 // A path as the record keeps it: text when it is UTF-8, else the file system's own bytes, so
 // that it always leads back to the files.
 QVariant PathValue(const QString& path);

@@ -32,17 +32,16 @@ std::optional<double> OptionalReal(const QJsonValue& value)
 } // namespace
 
 namespace Unrecorded {
-QString FileOf(const QString& folder, const TPracticeRecord& practice)
+QString FileOf(const QString& folder, const QString& stamp, const QString& resultFolder)
 {
-    const QByteArray where =
-        QCryptographicHash::hash(FileName::ToNative(practice.ResultFolder), QCryptographicHash::Sha1);
-    return QDir(folder).filePath(practice.Stamp + QLatin1Char('-') + QString::fromLatin1(where.toHex().left(12)) +
+    const QByteArray where = QCryptographicHash::hash(FileName::ToNative(resultFolder), QCryptographicHash::Sha1);
+    return QDir(folder).filePath(stamp + QLatin1Char('-') + QString::fromLatin1(where.toHex().left(12)) +
                                  QStringLiteral(".json"));
 }
 
 void Keep(const QString& folder, const TPracticeRecord& practice)
 {
-    const QString file = FileOf(folder, practice);
+    const QString file = FileOf(folder, practice.Stamp, practice.ResultFolder);
     QSaveFile out(file);
     if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) ||
         out.write(QJsonDocument(ToJson(practice)).toJson(QJsonDocument::Compact)) < 0 || !out.commit())

@@ -15,8 +15,8 @@
  * a record that cannot be written for a while, or a kill at any moment, loses none.
  */
 namespace Unrecorded {
-// The file a practice is kept in: the same for the same sheets, whoever asks.
-QString FileOf(const QString& folder, const TPracticeRecord& practice);
+// The file the practice of these sheets is kept in: the same for the same sheets, whoever asks.
+QString FileOf(const QString& folder, const QString& stamp, const QString& resultFolder);
 // Keeps the practice, replacing what was kept of the same sheets. Raises EError.
 void Keep(const QString& folder, const TPracticeRecord& practice);
 

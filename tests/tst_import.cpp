@@ -11,6 +11,17 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+namespace {
+// A drawing of a white canvas, its stamp all there is on it.
+TFinishedDrawing BlankDrawing()
+{
+    TBitmap canvas;
+    canvas.SetSize(200, 200);
+    canvas.Clear(TAlphaColors::White);
+    return TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000);
+}
+} // namespace
+
 class TestImport : public QObject
 {
     Q_OBJECT
@@ -23,12 +34,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString sheets = dir.filePath("result");
-        QList<TFinishedDrawing> drawings;
-        TBitmap canvas;
-        canvas.SetSize(200, 200);
-        canvas.Clear(TAlphaColors::White);
-        for (int i = 0; i < 70; ++i)
-            drawings.append(TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000));
+        const QList<TFinishedDrawing> drawings(70, BlankDrawing());
         SaveResultSheets(drawings, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
         SaveResultSheets(drawings.mid(0, 5), QDateTime(QDate(2025, 4, 2), QTime(9, 0, 0)), {}, sheets);
         THistory history(dir.filePath("history.sqlite"));
@@ -47,11 +53,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString sheets = dir.filePath("result");
-        TBitmap canvas;
-        canvas.SetSize(200, 200);
-        canvas.Clear(TAlphaColors::White);
-        SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
-                         QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+        SaveResultSheets({BlankDrawing()}, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
         QCOMPARE(::mkfifo(qPrintable(sheets + "/20250102_120000_1.png"), 0600), 0);
         QVERIFY(QFile::link(sheets + "/20250102_120000_1.png", sheets + "/20250106_120000_1.png"));
         QVERIFY(QFile::link(sheets, dir.filePath("link")));
@@ -71,12 +73,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString sheets = dir.filePath("result");
-        TBitmap canvas;
-        canvas.SetSize(200, 200);
-        canvas.Clear(TAlphaColors::White);
         const QStringList written =
-            SaveResultSheets({TFinishedDrawing::Pack(MakeThumbnail(canvas, "00:01.000"), "00:01.000", 1000)},
-                             QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
+            SaveResultSheets({BlankDrawing()}, QDateTime(QDate(2025, 4, 1), QTime(9, 0, 0)), {}, sheets);
         constexpr int kPractices = 80;
         for (int i = 1; i < kPractices; ++i)
             QVERIFY(QFile::copy(written[0], sheets + QString("/2025%1_090000_1.png").arg(1000 + i)));

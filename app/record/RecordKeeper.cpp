@@ -24,11 +24,10 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     FHistory->SetCellMeasurer(MeasureDrawing); // practices read in from old sheets
     FHistory->SetUnrecordedFolder(QDir(Journal::DefaultRoot()).filePath(Journal::UnrecordedFolder));
     connect(&practice, &TPractice::Saved, this, [this, &practice](const TSavedSheets& sheets) {
-        TPracticeRecord record = RecordOf(practice, sheets);
-        if (QFileInfo::exists(Unrecorded::FileOf(FHistory->UnrecordedFolder(), record)))
+        if (QFileInfo::exists(Unrecorded::FileOf(FHistory->UnrecordedFolder(), sheets.Stamp, sheets.Folder)))
             FHistory->RecordUnrecorded();
         else
-            FHistory->Record(record); // it could not be kept beside the journal
+            FHistory->Record(RecordOf(practice, sheets)); // it could not be kept beside the journal
         RecordLateMeasures(practice, sheets);
     });
     connect(commands.History, &QAction::triggered, this, &TRecordKeeper::ShowWindow);
@@ -105,10 +104,8 @@ void TRecordKeeper::RecordLateMeasures(const TPractice& practice, const TSavedSh
         // Recorded after the practice itself: the record's one thread takes its work in order.
         TMeasuresFuture(drawings[i].Measures()).then(this, [this, stamp = sheets.Stamp, folder = sheets.Folder,
                                            number = int(i + 1)](const std::optional<TMeasures>& measures) {
-            TDrawingRecord row;
-            SetMeasures(row, measures);
             if (measures)
-                FHistory->SetMeasures(stamp, folder, number, row);
+                FHistory->SetMeasures(stamp, folder, number, *measures);
         });
     }
 }

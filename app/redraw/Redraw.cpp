@@ -39,20 +39,21 @@ void TRedraw::Find(std::function<void(const TFound&)> then)
     }));
 }
 
+void TRedraw::ShowCount(const TFound& found)
+{
+    const int due = int(found.Pictures.size());
+    FCommand->setText(due > 0 ? tr("描き直し（%1枚）…").arg(due) : tr("描き直し…"));
+}
+
 void TRedraw::Refresh()
 {
-    Find([this](const TFound& found) {
-        FDue = int(found.Pictures.size());
-        FCommand->setText(FDue > 0 ? tr("描き直し（%1枚）…").arg(FDue) : tr("描き直し…"));
-        emit Counted();
-    });
+    Find([this](const TFound& found) { ShowCount(found); });
 }
 
 void TRedraw::Start()
 {
     Find([this](const TFound& found) {
-        FDue = int(found.Pictures.size());
-        FCommand->setText(FDue > 0 ? tr("描き直し（%1枚）…").arg(FDue) : tr("描き直し…"));
+        ShowCount(found);
         if (found.Missing > 0)
             ShowMessage(tr("見つからない画像が%1枚あります").arg(found.Missing));
         if (found.Pictures.isEmpty()) {

@@ -27,12 +27,9 @@ public:
     void Refresh();
     // Opens the pictures that are due, as the command does; says so when there are none.
     void Start();
-    // How many pictures are due, from the last count.
-    int Due() const { return FDue; }
 
 signals:
     void PicturesChosen(const QStringList& pictures);
-    void Counted(); // the entry shows the new count
 
 private:
     // The due pictures found on disk, and how many of them are gone.
@@ -42,11 +39,12 @@ private:
         int Missing = 0;
     };
     void Find(std::function<void(const TFound&)> then);
+    // The entry says how many are due.
+    void ShowCount(const TFound& found);
 
     THistory& FHistory;
     QAction* FCommand;
     std::function<QDateTime()> FNow;
-    int FDue = 0;
 };
 
 #endif

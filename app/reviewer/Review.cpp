@@ -6,14 +6,12 @@
 #include "history/History.h"
 #include "practice/Practice.h"
 #include "practice/PracticeTimer.h"
-#include "practice/ReferenceCell.h"
 #include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 
 TReview::TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands,
                  std::function<QDateTime()> now, QWidget* mainWindow)
@@ -97,6 +95,7 @@ void TReview::Show()
         FPast = false;
         Fill();
         ShowMeasures();
+        ReadWeek();
     }
     FWindow->show();
     FWindow->raise();
@@ -144,6 +143,10 @@ void TReview::ShowMeasures()
 {
     FWindow->SetMeasuresShown(!FTimer.DrawingInProgress());
     UpdateSummary();
+}
+
+void TReview::ReadWeek()
+{
     if (!FHistory)
         return;
     // The week before today, from the record; the summary follows when it comes.
@@ -183,9 +186,8 @@ void TReview::UpdateSummary()
     mean.AspectPct /= measured;
     mean.TiltDeg /= measured;
     mean.AgreementPct /= measured;
-    const auto week = [this](const QString& value) {
-        return FWeek ? tr("（この7日 %1）").arg(value) : QString();
-    };
+    // The week before, beside each mean, where the record has one.
+    const auto week = [this](const QString& value) { return tr("（この7日 %1）").arg(value); };
     FWindow->SetSummary(tr("この練習: 一致 %1%%2 · 縦横比 %3%%4 · 傾き %5°%6")
                             .arg(QString::number(std::lround(mean.AgreementPct)),
                                  FWeek ? week(QString::number(std::lround(FWeek->AgreementPct)) + QLatin1Char('%')) : QString(),

@@ -55,6 +55,8 @@ private:
     void Fill();
     void Append(const TFinishedDrawing& drawing, int number);
     void ShowMeasures();
+    // The means of the seven days before today, from the record, once each time it opens.
+    void ReadWeek();
     void UpdateSummary();
 
     const TPractice& FPractice;
