@@ -1,12 +1,11 @@
 #include "history/Import.h"
 
+#include "practice/SheetFile.h"
 #include "practice/SheetGeometry.h"
 #include "raster/FileName.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QImageReader>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -66,14 +65,8 @@ std::optional<TPracticeRecord> ReadPractice(const TSheetGroup& group)
     practice.ResultFolder = group.Folder;
     practice.Stamp = group.Stamp;
     for (auto sheet = group.Sheets.cbegin(); sheet != group.Sheets.cend(); ++sheet) {
-        const std::unique_ptr<QIODevice> file = FileName::OpenRegular(sheet.value());
-        if (!file)
-            continue;
-        QImageReader reader(file.get(), "png");
-        if (reader.size() != QSize(Side, Side))
-            continue;
-        reader.setAllocationLimit(64); // MB: one grey sheet is 16
-        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+        // 64 MB at most: result sheets are grey, 16 MB each.
+        const QImage image = Sheet::Read(sheet.value(), 64).convertToFormat(QImage::Format_Grayscale8);
         if (image.isNull())
             continue;
         for (int cell = 0; cell < CellsPerSheet && HoldsInk(image, cell); ++cell)

@@ -1,14 +1,10 @@
 #include "review/Pairs.h"
 
 #include "practice/ReferenceCell.h"
-#include "practice/SheetGeometry.h"
+#include "practice/SheetFile.h"
 #include "review/Fit.h"
 
-#include "raster/FileName.h"
-
 #include <QDir>
-#include <QIODevice>
-#include <QImageReader>
 #include <QHash>
 #include <opencv2/imgproc.hpp>
 
@@ -42,16 +38,10 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
 {
     QHash<QString, QImage> sheets; // read once each; a null image for one that is gone
     const auto cellOf = [&](const QString& file, int cell) {
-        if (!sheets.contains(file)) {
-            // Only a regular file, whatever bytes its folder's name holds.
-            const std::unique_ptr<QIODevice> device = FileName::OpenRegular(file);
-            sheets.insert(file, device ? QImageReader(device.get(), "png").read() : QImage());
-        }
+        if (!sheets.contains(file))
+            sheets.insert(file, Sheet::Read(file)); // only a regular file, whatever bytes its folder's name holds
         const QImage& sheet = sheets[file];
-        if (sheet.size() != QSize(Sheet::Side, Sheet::Side))
-            return QImage();
-        return sheet.copy((cell % Sheet::Columns) * Sheet::Cell, (cell / Sheet::Columns) * Sheet::Cell,
-                          Sheet::Cell, Sheet::Cell);
+        return sheet.isNull() ? QImage() : Sheet::CellOf(sheet, cell);
     };
     QList<TReviewPair> pairs;
     for (const TSheetDrawing& drawing : drawings) {
