@@ -4,7 +4,6 @@
 #include "practice/SheetFile.h"
 #include "review/Fit.h"
 
-#include <QDir>
 #include <QHash>
 #include <opencv2/imgproc.hpp>
 

@@ -46,6 +46,8 @@ main_window() {
 # A visible confirmation box ("確認") of process PID, if there is one.
 confirmation_of() { xdotool search --all --onlyvisible --pid "$1" --name '^確認$' 2>/dev/null | head -1; }
 has_confirmation() { [ -n "$(confirmation_of "$1")" ]; }
+# Whether $pid shows a window whose name matches.
+shown() { window_of_pid $pid "$1" >/dev/null; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 # answer_box KEYS...: waits for $pid's confirmation box, answers it with the keys, and waits
 # for it to go.
@@ -56,6 +58,8 @@ answer_box() {
 }
 
 shot() { import -window "$1" "$2"; }
+# How many pixels of an image are within FUZZ per cent of a colour: pixels_of IMAGE "r,g,b" FUZZ
+pixels_of() { convert "$1" -fuzz "$3%" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h)]" info:; }
 # The colour of one pixel of an image, as "r,g,b".
 # Whether two "r,g,b" colours differ by no more than a lossy copy (a JPEG) may change them.
 near() {

@@ -14,9 +14,6 @@ private_session
 mkdir -p "$work/refs"
 convert -size 400x400 xc:white -fill 'rgb(40,40,40)' -draw 'rectangle 100,100 299,299' "$work/refs/square.png"
 
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1; }
-shown() { [ -n "$(window_of $pid "$1")" ]; }
-pixels_of() { convert "$1" -fuzz 3% -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h)]" info:; }
 measured() { [ "$(sqlite3 "$XDG_DATA_HOME/tenarai/history.sqlite" 'SELECT count(*) FROM drawing WHERE agreement_pct >= 80' 2>/dev/null)" = "$1" ]; }
 
 launch "$tenarai" --references "$work/refs" --plan 3x1m
@@ -40,10 +37,10 @@ for drawing in 1 2 3; do
 done
 
 check "the plan's end opens 振り返り by itself" wait_for 10 shown '^振り返り$'
-review=$(window_of $pid '^振り返り$')
+review=$(window_of_pid $pid '^振り返り$')
 if [ -n "$review" ]; then
   # Three references, each a dark square; the summary a line of text above the grid.
-  three_pairs() { shot "$review" "$artifacts/measures-review.png"; [ "$(pixels_of "$artifacts/measures-review.png" "40,40,40")" -ge $((3 * 4000)) ]; }
+  three_pairs() { shot "$review" "$artifacts/measures-review.png"; [ "$(pixels_of "$artifacts/measures-review.png" "40,40,40" 3)" -ge $((3 * 4000)) ]; }
   check "with three pairs" wait_for 10 three_pairs
   summary_shown() {
     shot "$review" "$artifacts/measures-review.png"
@@ -57,13 +54,13 @@ check "the save records the three measures" wait_for 20 measured 3
 
 xdotool key h
 check "H opens 練習の記録" wait_for 10 shown '^練習の記録$'
-record=$(window_of $pid '^練習の記録$')
+record=$(window_of_pid $pid '^練習の記録$')
 if [ -n "$record" ]; then
   # Today's bar, and the agreement of drawings of up to a minute.
   charted() {
     shot "$record" "$artifacts/measures-record.png"
-    [ "$(pixels_of "$artifacts/measures-record.png" "70,120,200")" -ge 40 ] &&
-      [ "$(pixels_of "$artifacts/measures-record.png" "86,180,233")" -ge 40 ]
+    [ "$(pixels_of "$artifacts/measures-record.png" "70,120,200" 3)" -ge 40 ] &&
+      [ "$(pixels_of "$artifacts/measures-record.png" "86,180,233" 3)" -ge 40 ]
   }
   check "it charts today's drawings and their agreement" wait_for 10 charted
 fi

@@ -29,17 +29,14 @@ done
 sqlite3 "$db" "$sql"
 rm "$work/refs/3.png"
 
-message_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Tenarai$' 2>/dev/null | head -1; }
-has_message() { [ -n "$(message_of $pid)" ]; }
 launch "$tenarai" --redraw
 wid=$(main_window $pid '名前は決まっていません')
 [ -n "$wid" ] || { echo "FAIL: the window did not appear"; exit 1; }
-check "the missing picture is said" wait_for 10 has_message
-xdotool windowfocus --sync "$(message_of $pid)" key Return
-wait_for 10 not has_message
-reference_window() { xdotool search --all --onlyvisible --pid $pid --name '^参考画像$' 2>/dev/null | head -1; }
-check "the pictures are shown" wait_for 10 reference_window
-refwin=$(reference_window)
+check "the missing picture is said" wait_for 10 shown '^Tenarai$'
+xdotool windowfocus --sync "$(window_of_pid $pid '^Tenarai$')" key Return
+wait_for 10 not shown '^Tenarai$'
+check "the pictures are shown" wait_for 10 shown '^参考画像$'
+refwin=$(window_of_pid $pid '^参考画像$')
 centre() {
   shot "$refwin" "$artifacts/redraw.png"
   pixel "$artifacts/redraw.png" "$(identify -format '%[fx:int(w/2)]' "$artifacts/redraw.png")" \

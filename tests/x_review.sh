@@ -15,7 +15,6 @@ colours=("230,30,30" "30,170,60" "40,70,230")
 for i in 0 1 2; do convert -size 640x480 "xc:rgb(${colours[$i]})" "$work/refs/$i.png"; done
 
 # How many pixels of a screenshot are within a few levels of a colour.
-pixels_of() { convert "$1" -fuzz 4% -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h)]" info:; }
 review_of() { xdotool search --all --onlyvisible --pid "$1" --name '^振り返り$' 2>/dev/null | head -1; }
 review_shown() { [ -n "$(review_of $pid)" ]; }
 
@@ -41,14 +40,14 @@ if [ -n "$review" ]; then
   f="$artifacts/review.png"
   has_all() {
     shot "$review" "$f"
-    local c; for c in "${colours[@]}"; do [ "$(pixels_of "$f" "$c")" -gt 2000 ] || return 1; done
+    local c; for c in "${colours[@]}"; do [ "$(pixels_of "$f" "$c" 4)" -gt 2000 ] || return 1; done
   }
   check "its three pairs show the three references that were shown" wait_for 10 has_all
   check "and the drawings' ink" [ "$(darkest "$f" "$(identify -format '%wx%h' "$f")+0+0")" -lt 100 ]
   xdotool windowactivate --sync "$review" 2>/dev/null || xdotool windowfocus --sync "$review"
   xdotool key Return
   xdotool key o
-  inked() { shot "$review" "$artifacts/review-overlay.png"; [ "$(pixels_of "$artifacts/review-overlay.png" "224,16,64")" -gt 100 ]; }
+  inked() { shot "$review" "$artifacts/review-overlay.png"; [ "$(pixels_of "$artifacts/review-overlay.png" "224,16,64" 4)" -gt 100 ]; }
   check "laid over, the ink shows over the reference" wait_for 10 inked
   xdotool key Escape
   check "Escape goes back to the grid" wait_for 10 not inked
