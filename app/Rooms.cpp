@@ -1,5 +1,8 @@
 #include "app/Rooms.h"
 
+#include "history/History.h"
+#include "references/ReferenceSession.h"
+
 #include <QWidget>
 
 TRooms::TRooms(const TPlaces& p)
@@ -14,6 +17,9 @@ TRooms::TRooms(const TPlaces& p)
       Grid(new TStudyGrid(p.View, p.Commands, *References, p.Window)), Saving(new TSaveProgress(p.Band, p.Window))
 {
     Review->SetHistory(&Record->History());
+    References->SetDrawnSource([history = &Record->History()] {
+        return history->DrawnPictures().then(&DrawnCountsOf<TDrawnPictures>);
+    });
     QObject::connect(Redraw, &TRedraw::PicturesChosen, References, &TReferencePane::OpenPictures);
     QObject::connect(Record, &TRecordKeeper::PracticeOpened, Review, &TReview::ShowPast);
     QObject::connect(Plan, &TPlanRunner::PlanEnded, Review, &TReview::PlanEnded);

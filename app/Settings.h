@@ -17,6 +17,7 @@ inline constexpr auto ReferenceFlip = "references/flip";
 inline constexpr auto ReferenceBlur = "references/blur";
 inline constexpr auto ReferenceTones = "references/tones";
 inline constexpr auto ReferenceMemory = "references/memorySeconds";
+inline constexpr auto ReferenceLeastDrawn = "references/leastDrawnFirst";
 inline constexpr auto Grid = "references/grid";
 inline constexpr auto ReferenceGeometry = "references/geometry";
 inline constexpr auto ReviewGeometry = "review/geometry";

@@ -1,10 +1,14 @@
-// References: how soon the first reference shows for a folder of 40,000 images, and the time from
+// References: how soon the first reference shows for a folder of 40,000 images (dealt alike, and
+// least-drawn first by a record of ten years), and the time from
 // "Next" to the next reference on screen for a folder of 24-megapixel photos, with and without
 // decoding ahead, side by side in one run.
+#include "TenYears.h"
+#include "history/History.h"
 #include "references/ReferenceImage.h"
 #include "references/ReferenceDeck.h"
 #include "references/ReferenceSession.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -44,6 +48,10 @@ QString ManyImages()
         image.fill(Qt::gray);
         const QString first = dir.filePath("00000.png");
         image.save(first);
+        QFile file(first); // older than any practice of the record
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTimeUtc().addYears(-11), QFileDevice::FileModificationTime))
+            return false;
         // Links to one file: 40,000 readable images made in a moment.
         for (int i = 1; i < 40000; ++i)
             if (::link(QFile::encodeName(first).constData(),
@@ -89,6 +97,66 @@ void BM_FirstReferenceOf40000(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
         state.counters["first_reference_ms"] = ms;
     }
+}
+
+// A record of ten years of daily practice (547,500 drawings) made from 36,000 of the 40,000 images,
+// saved up to yesterday, so that the counts come from the paths, as for a folder drawn from before.
+QString TenYearsOfManyImages()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath("history.sqlite");
+        const QString folder = ManyImages();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        THistoryDatabase db(path);
+        int drawn = 0;
+        for (int day = TenYears::Days; day > 0; --day)
+            for (int nth = 0; nth < TenYears::PerDay; ++nth) {
+                TPracticeRecord p = TenYears::Practice(day, nth);
+                p.SavedUtc = now.addDays(-day).addSecs(nth * 3600);
+                for (TDrawingRecord& d : p.DrawingRows) {
+                    const int picture = int(qint64(drawn++) * 7919 % 36000);
+                    d.Reference = QStringLiteral("%1/%2.png").arg(folder).arg(picture, 5, 10, QLatin1Char('0'));
+                    d.ReferenceSha256 = QString::fromLatin1(
+                        QCryptographicHash::hash(d.Reference->toUtf8(), QCryptographicHash::Sha256).toHex());
+                }
+                db.Record(p);
+            }
+        return path;
+    }();
+    return file;
+}
+
+// As the program deals it: the record read on its worker while the folder is scanned, at the
+// start with a remembered folder (cold), or kept from before (a folder opened later).
+void FirstLeastDrawn(benchmark::State& state, bool cold)
+{
+    const QString folder = ManyImages();
+    std::unique_ptr<THistory> history;
+    for (auto _ : state) {
+        if (cold || !history) {
+            history = std::make_unique<THistory>(TenYearsOfManyImages());
+            if (!cold)
+                history->DrawnPictures().waitForFinished();
+        }
+        std::unique_ptr<TReferenceSession> session;
+        const double ms = WaitForShown(*(session = std::make_unique<TReferenceSession>(folder)), [&] {
+            session->SetDrawnCounts(history->DrawnPictures().then(&DrawnCountsOf<TDrawnPictures>));
+        });
+        state.SetIterationTime(ms / 1000);
+        state.counters["first_reference_ms"] = ms;
+        // The picture shown is one never drawn.
+        if (session->Current().section('/', -1).left(5).toInt() < 36000)
+            state.SkipWithError("a picture drawn before was dealt first");
+    }
+}
+void BM_FirstLeastDrawnOf40000Cold(benchmark::State& state)
+{
+    FirstLeastDrawn(state, true);
+}
+void BM_FirstLeastDrawnOf40000Kept(benchmark::State& state)
+{
+    FirstLeastDrawn(state, false);
 }
 
 // "Next" while the user has been drawing for a while (1.5 s), at a 1000 × 1000 view.
@@ -164,6 +232,8 @@ void BM_DeckOf300000(benchmark::State& state)
 
 BENCHMARK(BM_DeckOf300000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstReferenceOf40000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLeastDrawnOf40000Cold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLeastDrawnOf40000Kept)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextWithReadAhead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextWithoutReadAhead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAtShownSize)->Unit(benchmark::kMillisecond);

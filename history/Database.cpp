@@ -304,3 +304,9 @@ QList<TDuePicture> THistoryDatabase::DuePictures(QDate today)
     QSqlDatabase db = Open();
     return Schedule::DuePictures(db, today);
 }
+
+TDrawnPictures THistoryDatabase::DrawnPictures()
+{
+    QSqlDatabase db = Open();
+    return TDrawnPictures::Read(db);
+}

@@ -1,6 +1,7 @@
 #ifndef TENARAI_HISTORY_DATABASE_H
 #define TENARAI_HISTORY_DATABASE_H
 
+#include "history/DrawnPictures.h"
 #include "history/Record.h"
 #include "history/Schedule.h"
 #include "practice/Measures.h"
@@ -18,7 +19,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 
@@ -41,6 +42,8 @@ public:
     TMeasureMeans MeansOver(QDate first, QDate last);
     // The pictures due to be drawn again on `today`.
     QList<TDuePicture> DuePictures(QDate today);
+    // How many times each picture was drawn.
+    TDrawnPictures DrawnPictures();
     // Whether a practice of these sheets is recorded.
     bool Has(const QString& stamp, const QString& resultFolder);
     // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).

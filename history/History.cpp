@@ -90,6 +90,7 @@ void THistory::WaitForWork()
 
 void THistory::Record(const TPracticeRecord& practice)
 {
+    FDrawnFresh = false;
     const QPointer<THistory> self(this);
     FPool.start([state = FState, practice, self] {
         QString failure;
@@ -114,6 +115,7 @@ void THistory::Record(const TPracticeRecord& practice)
 
 void THistory::RecordUnrecorded()
 {
+    FDrawnFresh = false;
     if (FUnrecorded.isEmpty())
         return;
     const QPointer<THistory> self(this);
@@ -199,6 +201,21 @@ QFuture<QList<TDuePicture>> THistory::DuePictures(QDate today)
     });
 }
 
+QFuture<std::shared_ptr<const TDrawnPictures>> THistory::DrawnPictures()
+{
+    // Read once, and again only after the record has taken practices.
+    if (FDrawnFresh)
+        return FDrawn;
+    FDrawnFresh = true;
+    return FDrawn = OnPool<std::shared_ptr<const TDrawnPictures>>(FPool, [state = FState] {
+        try {
+            return std::make_shared<const TDrawnPictures>(state->Database.DrawnPictures());
+        } catch (const EError&) {
+            return std::make_shared<const TDrawnPictures>();
+        }
+    });
+}
+
 QFuture<THistorySummary> THistory::Summary(QDate today)
 {
     return OnPool<THistorySummary>(FPool, [state = FState, today] {
@@ -237,6 +254,7 @@ QFuture<QString> THistory::ExportCsv(const QString& file)
 
 QFuture<int> THistory::Import(const QString& folder)
 {
+    FDrawnFresh = false;
     auto promise = std::make_shared<QPromise<int>>();
     QFuture<int> future = promise->future();
     promise->start();

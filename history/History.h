@@ -1,6 +1,7 @@
 #ifndef TENARAI_HISTORY_HISTORY_H
 #define TENARAI_HISTORY_HISTORY_H
 
+#include "history/DrawnPictures.h"
 #include "history/ImportMeasures.h"
 #include "history/Record.h"
 #include "history/Schedule.h"
@@ -41,6 +42,9 @@ public:
     QFuture<THistorySummary> Summary(QDate today);
     // The pictures due to be drawn again on `today`; none when the record cannot be read.
     QFuture<QList<TDuePicture>> DuePictures(QDate today);
+    // How many times each picture was drawn; none when the record cannot be read. Kept until the
+    // record takes a practice.
+    QFuture<std::shared_ptr<const TDrawnPictures>> DrawnPictures();
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
     // Empty on success, else the reason.
     QFuture<QString> ExportCsv(const QString& file);
@@ -72,6 +76,8 @@ private:
     QString FUnrecorded;
     QThreadPool FMeasuring; // the imported drawings' measures
     QThreadPool FImporting; // reading old sheets in, one folder after another
+    QFuture<std::shared_ptr<const TDrawnPictures>> FDrawn;
+    bool FDrawnFresh = false;
     std::shared_ptr<std::atomic_bool> FStop = std::make_shared<std::atomic_bool>(false);
 };
 

@@ -37,6 +37,12 @@ const QList<QStringList>& Migrations()
             QStringLiteral("ALTER TABLE drawing ADD COLUMN reference_sha256 TEXT"),
             QStringLiteral("CREATE INDEX drawing_by_picture ON drawing(reference_sha256)"),
         },
+        {
+            // How many times each picture was drawn, and from which paths, read from the index
+            // alone.
+            QStringLiteral("DROP INDEX drawing_by_picture"),
+            QStringLiteral("CREATE INDEX drawing_by_picture ON drawing(reference_sha256, reference, practice_id)"),
+        },
     };
     return steps;
 }

@@ -68,7 +68,7 @@ void ListFolder(const QString& folder, QStringList& folders, QStringList& files)
 // Walks the folder depth first in name order, handing each readable image to `found`, until
 // the walk ends or `stop` is set; counts the image files it could not read.
 void Walk(const QString& root, const std::atomic<bool>& stop,
-          const std::function<void(const QString&)>& found, int* unreadable = nullptr)
+          const std::function<void(const QString&)>& found, int* unreadable = nullptr, bool byName = false)
 {
     QSet<QPair<dev_t, ino_t>> entered;
     QStringList folders{root};
@@ -88,7 +88,7 @@ void Walk(const QString& root, const std::atomic<bool>& stop,
         for (const QString& path : std::as_const(files)) {
             if (stop)
                 return;
-            if (IsReadableImage(path))
+            if ((byName && LooksLikeImage(path)) || IsReadableImage(path))
                 found(path);
             else if (unreadable && LooksLikeImage(path))
                 ++*unreadable;
@@ -125,11 +125,11 @@ bool TReferenceScan::IsRunning() const
     return FWork.isRunning();
 }
 
-void TReferenceScan::Start(const QString& folder)
+void TReferenceScan::Start(const QString& folder, bool byName)
 {
     Stop();
     FStop = std::make_shared<std::atomic<bool>>(false);
-    FWork = QtConcurrent::run([this, folder, stop = FStop] {
+    FWork = QtConcurrent::run([this, folder, byName, stop = FStop] {
         QStringList batch;
         int total = 0;
         QElapsedTimer age;
@@ -156,7 +156,7 @@ void TReferenceScan::Start(const QString& folder)
                 if (age.elapsed() >= kBatchMs)
                     hand();
             },
-            &unreadable);
+            &unreadable, byName);
         hand();
         QMetaObject::invokeMethod(
             this,

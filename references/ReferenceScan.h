@@ -24,7 +24,9 @@ public:
     // Stops the scan and waits for it.
     ~TReferenceScan() override;
 
-    void Start(const QString& folder);
+    // By name, a file named as an image of a kind that can be read counts without being opened:
+    // the scan is then many times faster, and a damaged one is found when it is decoded.
+    void Start(const QString& folder, bool byName = false);
     void Stop();
     bool IsRunning() const;
 

@@ -2,8 +2,28 @@
 
 #include "references/ReferenceImage.h"
 
+#include "raster/FileName.h"
+
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <sys/stat.h>
+
+namespace {
+// When the file was last modified, in seconds since 1970; 0 when it cannot be told.
+qint64 Modified(const QString& path)
+{
+    struct stat info
+    {};
+    return ::stat(FileName::ToNative(path).constData(), &info) == 0 ? qint64(info.st_mtim.tv_sec) : 0;
+}
+
+// The counts, once they have come (on a worker); none when they never will.
+std::shared_ptr<const TDrawnCounts> CountsOf(TReferenceSession::TCountsFuture future)
+{
+    future.waitForFinished();
+    return future.resultCount() > 0 ? future.result() : nullptr;
+}
+} // namespace
 
 TReferenceSession::TReferenceSession(QString folder, quint32 seed, QObject* parent)
     : QObject(parent), FFolder(std::move(folder)), FDeck(seed)
@@ -11,14 +31,17 @@ TReferenceSession::TReferenceSession(QString folder, quint32 seed, QObject* pare
     connect(&FScan, &TReferenceScan::Found, this, &TReferenceSession::ImagesFound);
     connect(&FScan, &TReferenceScan::Finished, this, &TReferenceSession::ScanFinished);
     connect(&FShowing, &QFutureWatcher<TDecoded>::finished, this, &TReferenceSession::Decoded);
+    connect(&FRanking, &QFutureWatcher<TRanked>::finished, this, &TReferenceSession::Ranked);
     FWaiting = true; // the first image found is shown
     FScan.Start(FFolder);
+    FScanning = true;
 }
 
 TReferenceSession::TReferenceSession(const QStringList& images, quint32 seed, QObject* parent)
     : QObject(parent), FFolder(images.isEmpty() ? QString() : QFileInfo(images.first()).path()), FDeck(seed)
 {
     connect(&FShowing, &QFutureWatcher<TDecoded>::finished, this, &TReferenceSession::Decoded);
+    connect(&FRanking, &QFutureWatcher<TRanked>::finished, this, &TReferenceSession::Ranked);
     FWaiting = true;
     // As a scan would find them: after the caller has set the size to decode at.
     QMetaObject::invokeMethod(
@@ -35,6 +58,7 @@ TReferenceSession::~TReferenceSession()
     FScan.Stop();
     FShowing.waitForFinished();
     FAhead.waitForFinished();
+    FRanking.waitForFinished();
 }
 
 void TReferenceSession::SetBox(QSize box)
@@ -45,8 +69,15 @@ void TReferenceSession::SetBox(QSize box)
 
 QFuture<TReferenceSession::TDecoded> TReferenceSession::Decode(const QString& path) const
 {
-    return QtConcurrent::run([path, box = FBox] {
-        TDecoded decoded{path, ReadReference(path, box), {}};
+    return QtConcurrent::run([path, box = FBox, future = FCounts, dealtAt = FDeck.RankOf(path)] {
+        TDecoded decoded{path, {}, {}, ContentHash(path)};
+        const std::shared_ptr<const TDrawnCounts> counts = future ? CountsOf(*future) : nullptr;
+        if (counts && !decoded.Sha256.isEmpty())
+            if (const int drawn = counts->Of(decoded.Sha256); drawn > dealtAt) {
+                decoded.Drawn = drawn;
+                return decoded;
+            }
+        decoded.Image = ReadReference(path, box);
         // The cell copy comes from the shown image when that is large enough, else from the file.
         const QSize cellBox(Reference::CellSide, Reference::CellSide);
         const QImage& image = decoded.Image;
@@ -56,15 +87,23 @@ QFuture<TReferenceSession::TDecoded> TReferenceSession::Decode(const QString& pa
                                : image.scaled(cellBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         else if (!image.isNull())
             decoded.Cell = ReadReference(path, cellBox);
-        if (!image.isNull())
-            decoded.Sha256 = ContentHash(path);
         return decoded;
     });
 }
 
 void TReferenceSession::ImagesFound(const QStringList& images)
 {
-    FDeck.Add(images);
+    if (FCounts) {
+        FHeld << images;
+        RankHeld();
+        return;
+    }
+    Deal(images, {});
+}
+
+void TReferenceSession::Deal(const QStringList& images, const QList<int>& ranks)
+{
+    FDeck.Add(images, ranks);
     if (FWaiting && !FOnItsWay)
         Next();
     else if (!FAhead.isValid() && !FOnItsWay)
@@ -75,7 +114,7 @@ void TReferenceSession::ScanFinished(int images, int unreadable)
 {
     FScanned = true;
     FSkipped += unreadable;
-    if (images == 0 && FDeck.IsEmpty()) {
+    if (images == 0 && FDeck.IsEmpty() && !IsRanking()) {
         emit NothingToShow(FFolder);
         return;
     }
@@ -106,13 +145,20 @@ void TReferenceSession::Decoded()
     if (!std::exchange(FOnItsWay, false) || FShowing.future().resultCount() == 0)
         return;
     const TDecoded decoded = FShowing.result();
+    if (decoded.Drawn) {
+        // Drawn more often than it was dealt for: it waits under its count, and another is dealt.
+        FDeck.Rerank(decoded.Path, *decoded.Drawn);
+        FNextPending = false;
+        Next();
+        return;
+    }
     if (decoded.Image.isNull()) {
         // Unreadable after all: it leaves the deck, and the next one is tried.
         FDeck.Remove(decoded.Path);
         ++FSkipped;
         if (FScanned)
             emit Skipped(FSkipped);
-        if (FDeck.IsEmpty() && !FScan.IsRunning())
+        if (FDeck.IsEmpty() && !FScan.IsRunning() && !IsRanking())
             emit NothingToShow(FFolder);
         Next();
         return;
@@ -139,4 +185,58 @@ void TReferenceSession::DecodeAhead()
     FAheadPath = *upcoming;
     FAheadBox = FBox;
     FAhead = Decode(*upcoming);
+}
+
+void TReferenceSession::SetDrawnCounts(std::optional<TCountsFuture> counts)
+{
+    // Every name is wanted at once, to find the least drawn among them.
+    if (counts && FScanning && FDeck.IsEmpty() && FHeld.isEmpty())
+        FScan.Start(FFolder, true);
+    FCounts = std::move(counts);
+    if (FCounts) {
+        FRankAll = !FDeck.IsEmpty();
+        RankHeld();
+        return;
+    }
+    // Dealt alike from now on: what was held back joins the deck.
+    FDeck.RankAll({});
+    Deal(std::exchange(FHeld, {}), {});
+}
+
+void TReferenceSession::RankHeld()
+{
+    if (!FCounts || FRanking.isRunning() || (FHeld.isEmpty() && !FRankAll))
+        return;
+    const QStringList whole = std::exchange(FRankAll, false) ? FDeck.Images() : QStringList();
+    FRanking.setFuture(QtConcurrent::run([future = *FCounts, whole, found = std::exchange(FHeld, {})] {
+        // The files' times are read while the counts may still be on their way.
+        QList<qint64> modified;
+        modified.reserve(whole.size() + found.size());
+        for (const QStringList* images : {&whole, &found})
+            for (const QString& image : *images)
+                modified << Modified(image);
+        const std::shared_ptr<const TDrawnCounts> counts = CountsOf(future);
+        const auto guess = [&](const QString& image, qsizetype i) { return counts ? counts->Guess(image, modified[i]) : 0; };
+        TRanked ranked{{}, found, {}};
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            ranked.Whole.insert(whole[i], guess(whole[i], i));
+        for (qsizetype i = 0; i < found.size(); ++i)
+            ranked.Ranks << guess(found[i], whole.size() + i);
+        return ranked;
+    }));
+}
+
+void TReferenceSession::Ranked()
+{
+    if (FRanking.future().resultCount() == 0)
+        return;
+    const TRanked ranked = FRanking.result();
+    if (!FCounts) { // dealt alike since: the images join unranked
+        Deal(ranked.Found, {});
+        return;
+    }
+    if (!ranked.Whole.isEmpty())
+        FDeck.RankAll(ranked.Whole);
+    Deal(ranked.Found, ranked.Ranks);
+    RankHeld();
 }

@@ -9,6 +9,32 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <functional>
+#include <memory>
+
+/**
+ * @brief How many times pictures were drawn before, for dealing the least-drawn first. Both are
+ * called on workers.
+ */
+struct TDrawnCounts
+{
+    // From a file's path and when it was last modified (seconds since 1970), before it is read:
+    // may take a picture renamed, moved or copied for a new one.
+    std::function<int(const QString& path, qint64 modified)> Guess;
+    // From the picture's content, its SHA-256 in hex.
+    std::function<int(const QByteArray& sha256)> Of;
+};
+
+// The counts of anything that tells them by Guess(path, modified) and Of(sha256), kept with them.
+template <class TSource>
+std::shared_ptr<const TDrawnCounts> DrawnCountsOf(std::shared_ptr<const TSource> source)
+{
+    if (!source)
+        return nullptr;
+    return std::make_shared<const TDrawnCounts>(
+        TDrawnCounts{[source](const QString& path, qint64 modified) { return source->Guess(path, modified); },
+                     [source](const QByteArray& sha256) { return source->Of(sha256); }});
+}
 
 /**
  * @brief The references of one folder: scanned in the background, dealt from a shuffled deck,
@@ -38,6 +64,15 @@ public:
     void Next();
     // The size references are decoded at: the view's size in device pixels.
     void SetBox(QSize box);
+    using TCountsFuture = QFuture<std::shared_ptr<const TDrawnCounts>>;
+    /**
+     * @brief Deals the pictures drawn the fewest times first, never-drawn ones first, shuffled
+     * within each count, as soon as the counts come; none (or null counts) deal them all alike. The counts are guessed from the paths and the files' times on a worker, and
+     * each picture's content checked before it is shown: one drawn more often than guessed goes
+     * back into the deck under its count and another is dealt. Given right after the session is
+     * made, the folder is scanned by name and nothing is dealt before the counts have come.
+     */
+    void SetDrawnCounts(std::optional<TCountsFuture> counts);
     // Whether moving on decodes the next reference ahead (the benchmark turns it off).
     void SetReadAhead(bool on) { FReadAhead = on; }
 
@@ -56,12 +91,25 @@ private:
         QImage Image;
         QImage Cell;
         QByteArray Sha256 = {};
+        std::optional<int> Drawn = {}; // when it was drawn more often than dealt for, and not decoded
+    };
+    struct TRanked
+    {
+        QHash<QString, int> Whole; // every image of the deck, when all were ranked
+        QStringList Found;         // images found since, with their ranks
+        QList<int> Ranks;
     };
     void ImagesFound(const QStringList& images);
+    // Adds images to the deck and deals the first if one is due.
+    void Deal(const QStringList& images, const QList<int>& ranks);
+    // Ranks on a worker what waits to be ranked, one batch at a time.
+    void RankHeld();
+    void Ranked();
     void ScanFinished(int images, int unreadable);
     void Decoded();
     void DecodeAhead();
     QFuture<TDecoded> Decode(const QString& path) const;
+    bool IsRanking() const { return !FHeld.isEmpty() || FRankAll || FRanking.isRunning(); }
 
     QString FFolder;
     TReferenceDeck FDeck;
@@ -80,6 +128,11 @@ private:
     QFuture<TDecoded> FAhead;
     QString FAheadPath;
     QSize FAheadBox;
+    std::optional<TCountsFuture> FCounts;
+    bool FScanning = false; // the folder is being scanned
+    QStringList FHeld;     // found, waiting to be ranked
+    bool FRankAll = false; // the deck's images are to be ranked anew
+    QFutureWatcher<TRanked> FRanking;
 };
 
 #endif

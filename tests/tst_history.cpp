@@ -30,7 +30,7 @@ private slots:
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "3");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "4");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
@@ -100,6 +100,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::newRow("first") << 1;
         QTest::newRow("second, with the measures") << 2;
+        QTest::newRow("third, with the pictures") << 3;
     }
     void migrates()
     {
@@ -127,7 +128,7 @@ private slots:
                                      "INSERT INTO drawing VALUES(2, 1, 900, 60000, '/r/b.jpg', 1, 0);"
                                      "PRAGMA user_version = 1;"}),
                  0);
-        if (version == 2)
+        if (version >= 2)
             QCOMPARE(RunTool("sqlite3", {file,
                                          "ALTER TABLE drawing ADD COLUMN aspect_pct REAL;"
                                          "ALTER TABLE drawing ADD COLUMN tilt_deg REAL;"
@@ -136,6 +137,13 @@ private slots:
                                          "UPDATE drawing SET agreement_pct = 75 WHERE practice_id = 2;"
                                          "UPDATE practice SET agreement_pct = 75 WHERE id = 2;"
                                          "PRAGMA user_version = 2;"}),
+                     0);
+        if (version == 3)
+            QCOMPARE(RunTool("sqlite3", {file,
+                                         "ALTER TABLE drawing ADD COLUMN reference_sha256 TEXT;"
+                                         "CREATE INDEX drawing_by_picture ON drawing(reference_sha256);"
+                                         "UPDATE drawing SET reference_sha256 = 'b' WHERE practice_id = 2;"
+                                         "PRAGMA user_version = 3;"}),
                      0);
         const QString rows = "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
                              " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
@@ -150,17 +158,21 @@ private slots:
             db.Record(third);
             QCOMPARE(third.Id, 3);
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "3");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "4");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
         QCOMPARE(Sql(file, rows), before);
-        if (version == 2)
+        // Pictures are counted from their index alone.
+        QCOMPARE(Sql(file, "SELECT group_concat(name) FROM pragma_index_info('drawing_by_picture')"),
+                 "reference_sha256,reference,practice_id");
+        if (version >= 2)
             QCOMPARE(Sql(file, "SELECT d.agreement_pct, p.agreement_pct FROM drawing d JOIN practice p"
                                " ON p.id = d.practice_id WHERE p.id = 2"),
                      "75.0|75.0");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND agreement_pct IS NULL"
                            " AND aspect_pct IS NULL AND tilt_deg IS NULL"),
                  version == 1 ? "3" : "2");
-        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND reference_sha256 IS NULL"), "3");
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND reference_sha256 IS NULL"),
+                 version == 3 ? "2" : "3");
         QCOMPARE(Sql(file, "SELECT quote(agreement_pct), reference_sha256 FROM drawing WHERE practice_id = 3"),
                  "60.0|" + QString(64, 'a'));
     }

@@ -65,6 +65,34 @@ private slots:
         QCOMPARE(seen, (QSet<QRgb>{kColours[0].rgb(), kColours[1].rgb(), kColours[2].rgb()}));
     }
 
+    // "描いた回数の少ない順", off at first and remembered once on, deals the picture never drawn
+    // before the ten drawn once.
+    void leastDrawnFirst()
+    {
+        TFormFixture f;
+        QTemporaryDir refs;
+        for (int i = 0; i <= kColours.size(); ++i) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(i < kColours.size() ? kColours[i] : Qt::white);
+            QVERIFY(picture.save(refs.filePath(QString("%1.png").arg(i))));
+        }
+        f.Form->OpenReferences(refs.path(), false);
+        QTRY_VERIFY(f.Form->ReferenceWindow());
+        QAction* entry = f.Form->ReferenceWindow()->findChild<QAction*>("LeastDrawnCommand");
+        QCOMPARE(entry->text(), "描いた回数の少ない順");
+        QVERIFY(entry->isCheckable() && !entry->isChecked());
+        entry->setChecked(true);
+
+        f.Form.reset();
+        RecordPictures(f.DataHome() + "/tenarai/history.sqlite", refs);
+        f.Restart();
+        f.Form->OpenReferences(refs.path(), false);
+        TReferenceWindow* window = f.Form->ReferenceWindow();
+        QVERIFY(window->findChild<QAction*>("LeastDrawnCommand")->isChecked());
+        QTRY_VERIFY(!window->View().isNull());
+        QCOMPARE(window->View().pixelColor(window->View().rect().center()), QColor(Qt::white));
+    }
+
     // Nothing due: the command says so and changes nothing.
     void nothingDue()
     {

@@ -873,6 +873,10 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>記憶で描いてください</source>
         <translation>Draw it from memory</translation>
     </message>
+    <message>
+        <source>描いた回数の少ない順</source>
+        <translation>Least drawn first</translation>
+    </message>
 </context>
 <context>
     <name>TResultFolder</name>

@@ -65,6 +65,8 @@ void TReferencePane::Open(const QString& folder, bool remember)
         return;
     }
     Start(std::make_unique<TReferenceSession>(folder));
+    if (OpenSettings()->value(QLatin1String(Settings::ReferenceLeastDrawn), false).toBool())
+        DealLeastDrawn(true);
     if (remember)
         OpenSettings()->setValue(QLatin1String(Settings::ReferenceFolder), folder);
     emit FolderChanged(Folder());
@@ -86,6 +88,7 @@ void TReferencePane::Start(std::unique_ptr<TReferenceSession> session)
         FWindow->addActions(FMainWindow->actions());
         connect(FWindow, &TReferenceWindow::SkipRequested, this, &TReferencePane::Next);
         connect(FWindow, &TReferenceWindow::GridChosen, this, &TReferencePane::GridChosen);
+        connect(FWindow, &TReferenceWindow::LeastDrawnChosen, this, &TReferencePane::DealLeastDrawn);
         FWindow->SetGrid(FGrid);
         connect(FWindow, &TReferenceWindow::Resized, this, [this] {
             if (FSession)
@@ -112,6 +115,20 @@ void TReferencePane::Start(std::unique_ptr<TReferenceSession> session)
     FMainWindow->activateWindow();
     FCommands.SkipReference->setEnabled(true);
     FCommands.CloseReferences->setEnabled(true);
+}
+
+void TReferencePane::SetDrawnSource(TDrawnSource source)
+{
+    FDrawnSource = std::move(source);
+    // Asked for now, so that a folder opened later has them at once.
+    if (FDrawnSource && OpenSettings()->value(QLatin1String(Settings::ReferenceLeastDrawn), false).toBool())
+        FDrawnSource();
+}
+
+void TReferencePane::DealLeastDrawn(bool on)
+{
+    if (FSession && FDrawnSource)
+        FSession->SetDrawnCounts(on ? std::optional(FDrawnSource()) : std::nullopt);
 }
 
 void TReferencePane::ShowSkipped(int images)

@@ -6,8 +6,10 @@
 
 #include <QImage>
 
+#include <QFuture>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -15,6 +17,7 @@ class QWidget;
 class TReferenceSession;
 class TReferenceWindow;
 struct TCommands;
+struct TDrawnCounts;
 
 /**
  * @brief The reference images: the session of one folder, the "参考画像" window that shows it,
@@ -48,6 +51,10 @@ public:
     // The folder references come from; empty when none are open.
     QString Folder() const;
     bool IsOpen() const { return FSession != nullptr; }
+    // Where the counts of times drawn come from, for "描いた回数の少ない順"; asked anew for
+    // each folder opened with it on.
+    using TDrawnSource = std::function<QFuture<std::shared_ptr<const TDrawnCounts>>()>;
+    void SetDrawnSource(TDrawnSource source);
 
 signals:
     // References were opened from a folder, or closed (an empty folder).
@@ -65,6 +72,8 @@ private:
     void Start(std::unique_ptr<TReferenceSession> session);
     // Says once, at the window's foot for a while, how many images could not be read.
     void ShowSkipped(int images);
+    // Deals the folder's least-drawn pictures first, or all alike.
+    void DealLeastDrawn(bool on);
 
     const TCommands& FCommands;
     QWidget* FMainWindow;
@@ -78,6 +87,7 @@ private:
     QTimer FNoteTimer;
     bool FResting = false;
     int FGrid = 0;
+    TDrawnSource FDrawnSource;
 };
 
 #endif

@@ -49,6 +49,9 @@ TReferenceWindow::TReferenceWindow(QWidget* mainWindow)
     FBlur->setObjectName(QStringLiteral("BlurCommand"));
     FOnTop->setObjectName(QStringLiteral("OnTopCommand"));
     FMenu->addSeparator();
+    QAction* leastDrawn = FMenu->addAction(tr("描いた回数の少ない順"));
+    leastDrawn->setObjectName(QStringLiteral("LeastDrawnCommand"));
+    connect(leastDrawn, &QAction::toggled, this, &TReferenceWindow::LeastDrawnChosen);
     QAction* skip = FMenu->addAction(tr("スキップ"));
     skip->setObjectName(QStringLiteral("SkipCommand"));
     connect(skip, &QAction::triggered, this, &TReferenceWindow::SkipRequested);
@@ -57,7 +60,7 @@ TReferenceWindow::TReferenceWindow(QWidget* mainWindow)
     for (auto [action, key] :
          {std::pair{FGrey, Settings::ReferenceGrey}, std::pair{FMirror, Settings::ReferenceMirror},
           std::pair{FFlip, Settings::ReferenceFlip}, std::pair{FBlur, Settings::ReferenceBlur},
-          std::pair{FOnTop, Settings::ReferenceOnTop}}) {
+          std::pair{FOnTop, Settings::ReferenceOnTop}, std::pair{leastDrawn, Settings::ReferenceLeastDrawn}}) {
         action->setCheckable(true);
         action->setChecked(settings->value(QLatin1String(key), false).toBool());
         connect(action, &QAction::toggled, this,

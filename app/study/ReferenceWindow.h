@@ -52,6 +52,8 @@ signals:
     void SkipRequested();
     void Resized();
     void GridChosen(int divisions);
+    // "描いた回数の少ない順" was turned on or off.
+    void LeastDrawnChosen(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,34 @@
+#include "history/DrawnPictures.h"
+
+#include "history/Sql.h"
+
+TDrawnPictures TDrawnPictures::Read(QSqlDatabase& db)
+{
+    // One pass over the index of pictures: each picture with each path it was drawn from, how
+    // often, and the practice it was drawn in last.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT g.sha256, g.reference, g.times, CAST(strftime('%s', p.saved_utc) AS INTEGER) FROM"
+        " (SELECT reference_sha256 AS sha256, reference, count(*) AS times, max(practice_id) AS last FROM drawing"
+        "  WHERE reference_sha256 IS NOT NULL GROUP BY reference_sha256, reference) g"
+        " JOIN practice p ON p.id = g.last"));
+    Sql::Exec(query);
+    TDrawnPictures drawn;
+    while (query.next()) {
+        const QByteArray sha256 = query.value(0).toByteArray();
+        drawn.FTimes[sha256] += query.value(2).toInt();
+        if (query.isNull(1))
+            continue;
+        TLastDrawn& last = drawn.FByPath[Sql::PathOf(query.value(1))];
+        if (const qint64 saved = query.value(3).toLongLong(); last.Sha256.isEmpty() || last.Saved < saved)
+            last = {sha256, saved};
+    }
+    return drawn;
+}
+
+int TDrawnPictures::Guess(const QString& path, qint64 modified) const
+{
+    const auto last = FByPath.constFind(path);
+    return last == FByPath.cend() || modified > last->Saved ? 0 : Of(last->Sha256);
+}
