@@ -14,7 +14,8 @@ TRooms::TRooms(const TPlaces& p)
       Review(new TReview(p.Practice, p.Timer, p.Commands, p.Now, p.Window)),
       Record(new TRecordKeeper(p.Practice, p.Commands, p.Now, p.Window)),
       Redraw(new TRedraw(Record->History(), p.Commands, p.Now, p.Window)),
-      Grid(new TStudyGrid(p.View, p.Commands, *References, p.Window)), Saving(new TSaveProgress(p.Band, p.Window))
+      Grid(new TStudyGrid(p.View, p.Commands, *References, p.Window)), Saving(new TSaveProgress(p.Band, p.Window)),
+      Pictures(new TPictureHistory(Record->History(), p.Window))
 {
     Review->SetHistory(&Record->History());
     References->SetDrawnSource([history = &Record->History()] {
@@ -22,6 +23,8 @@ TRooms::TRooms(const TPlaces& p)
     });
     QObject::connect(Redraw, &TRedraw::PicturesChosen, References, &TReferencePane::OpenPictures);
     QObject::connect(Record, &TRecordKeeper::PracticeOpened, Review, &TReview::ShowPast);
+    QObject::connect(Record, &TRecordKeeper::PicturesChosen, Pictures, &TPictureHistory::ShowPictures);
+    QObject::connect(Review, &TReview::PictureHistoryRequested, Pictures, &TPictureHistory::ShowPicture);
     QObject::connect(Plan, &TPlanRunner::PlanEnded, Review, &TReview::PlanEnded);
     QObject::connect(Plan, &TPlanRunner::BreakChanged, References, &TReferencePane::SetResting);
 }

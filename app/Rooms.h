@@ -3,6 +3,7 @@
 
 #include "app/canvas/MirrorView.h"
 #include "app/canvas/PenEnds.h"
+#include "app/picture/PictureHistory.h"
 #include "app/plan/PlanRunner.h"
 #include "app/record/RecordKeeper.h"
 #include "app/redraw/Redraw.h"
@@ -61,6 +62,7 @@ struct TRooms
     TRedraw* Redraw;
     TStudyGrid* Grid;
     TSaveProgress* Saving;
+    TPictureHistory* Pictures;
 };
 
 #endif

@@ -310,3 +310,9 @@ TDrawnPictures THistoryDatabase::DrawnPictures()
     QSqlDatabase db = Open();
     return TDrawnPictures::Read(db);
 }
+
+QList<TDrawingOfPicture> THistoryDatabase::DrawingsOfPicture(const QString& sha256)
+{
+    QSqlDatabase db = Open();
+    return ::DrawingsOfPicture(db, sha256);
+}

@@ -44,6 +44,8 @@ public:
     QList<TDuePicture> DuePictures(QDate today);
     // How many times each picture was drawn.
     TDrawnPictures DrawnPictures();
+    // Every drawing of the picture, oldest first.
+    QList<TDrawingOfPicture> DrawingsOfPicture(const QString& sha256);
     // Whether a practice of these sheets is recorded.
     bool Has(const QString& stamp, const QString& resultFolder);
     // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).

@@ -32,3 +32,30 @@ int TDrawnPictures::Guess(const QString& path, qint64 modified) const
     const auto last = FByPath.constFind(path);
     return last == FByPath.cend() || modified > last->Saved ? 0 : Of(last->Sha256);
 }
+
+QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha256)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT p.id, p.saved_utc, p.utc_offset_min, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms,"
+        " d.reference, d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct FROM drawing d"
+        " JOIN practice p ON p.id = d.practice_id WHERE d.reference_sha256 = ? ORDER BY p.saved_utc, p.id, d.number"));
+    query.addBindValue(sha256);
+    Sql::Exec(query);
+    QList<TDrawingOfPicture> drawings;
+    while (query.next()) {
+        TDrawingOfPicture d;
+        d.Practice.Id = query.value(0).toLongLong();
+        d.Practice.SavedUtc = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
+        d.Practice.UtcOffsetMin = query.value(2).toInt();
+        d.Practice.ResultFolder = Sql::PathOf(query.value(3));
+        d.Practice.Stamp = query.value(4).toString();
+        d.Drawing = {query.value(5).toInt(), Sql::OptionalInt(query.value(6)), Sql::OptionalInt(query.value(7)),
+                     Sql::PathOf(query.value(8)), query.value(9).toInt(), query.value(10).toInt(),
+                     Sql::OptionalReal(query.value(11)), Sql::OptionalReal(query.value(12)),
+                     Sql::OptionalReal(query.value(13)), sha256};
+        drawings << d;
+    }
+    return drawings;
+}

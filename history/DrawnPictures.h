@@ -1,6 +1,8 @@
 #ifndef TENARAI_HISTORY_DRAWNPICTURES_H
 #define TENARAI_HISTORY_DRAWNPICTURES_H
 
+#include "history/Record.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -38,5 +40,8 @@ private:
     QHash<QByteArray, int> FTimes;
     QHash<QString, TLastDrawn> FByPath;
 };
+
+// Every drawing of the picture, oldest first, each with its practice. Raises EError.
+QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha256);
 
 #endif

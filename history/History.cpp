@@ -240,6 +240,17 @@ QFuture<QList<TDrawingRecord>> THistory::Drawings(qint64 practice)
     });
 }
 
+QFuture<QList<TDrawingOfPicture>> THistory::DrawingsOfPicture(const QString& sha256)
+{
+    return OnPool<QList<TDrawingOfPicture>>(FPool, [state = FState, sha256] {
+        try {
+            return state->Database.DrawingsOfPicture(sha256);
+        } catch (const EError&) {
+            return QList<TDrawingOfPicture>();
+        }
+    });
+}
+
 QFuture<QString> THistory::ExportCsv(const QString& file)
 {
     return OnPool<QString>(FPool, [state = FState, file] {

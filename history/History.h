@@ -46,6 +46,8 @@ public:
     // record takes a practice.
     QFuture<std::shared_ptr<const TDrawnPictures>> DrawnPictures();
     QFuture<QList<TDrawingRecord>> Drawings(qint64 practice);
+    // Every drawing of a picture, oldest first; none when the record cannot be read.
+    QFuture<QList<TDrawingOfPicture>> DrawingsOfPicture(const QString& sha256);
     // Empty on success, else the reason.
     QFuture<QString> ExportCsv(const QString& file);
     /**

@@ -2,6 +2,7 @@
 #define TENARAI_HISTORY_RECORD_H
 
 #include "history/Progress.h"
+#include "practice/Measures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,6 +25,14 @@ struct TDrawingRecord
     std::optional<double> AgreementPct = {};
     // Which picture the reference was, by the SHA-256 of its file (hex); none where not known.
     std::optional<QString> ReferenceSha256 = {};
+
+    // Its measures, where it was measured.
+    std::optional<TMeasures> Measures() const
+    {
+        if (!AgreementPct)
+            return std::nullopt;
+        return TMeasures{AspectPct.value_or(0), TiltDeg.value_or(0), *AgreementPct, 0, {}};
+    }
 };
 
 // One saved practice, as the record keeps it.
@@ -44,6 +53,13 @@ struct TPracticeRecord
 
     // The local day the practice was saved on.
     QDate LocalDay() const { return SavedUtc.addSecs(qint64(UtcOffsetMin) * 60).date(); }
+};
+
+// One drawing of a picture, with the practice it was drawn in (its rows left empty).
+struct TDrawingOfPicture
+{
+    TPracticeRecord Practice;
+    TDrawingRecord Drawing;
 };
 
 // Drawings and time over a span of days.

@@ -13,6 +13,7 @@ TReviewPair PairOf(const TFinishedDrawing& drawing, int number)
     pair.Caption = QStringLiteral("%1 · %2").arg(number).arg(drawing.Stamp());
     pair.HasReference = !drawing.Reference().IsEmpty();
     pair.Source = drawing;
+    pair.Sha256 = QString::fromLatin1(drawing.Reference().Sha256);
     return pair;
 }
 
@@ -48,6 +49,7 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
         TReviewPair pair{
             cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {},
             drawing.Measures};
+        pair.Sha256 = drawing.Sha256;
         if (pair.Drawing.isNull())
             pair.Drawing = MissingCell();
         if (drawing.HasReference) {

@@ -21,6 +21,7 @@ struct TReviewPair
     // What the pictures are made of, when they are made only as they are needed: the drawing
     // of this practice, whose stored form and reference link are cheap to hold.
     TFinishedDrawing Source = {};
+    QString Sha256 = {}; // which picture the reference is; empty when not known
 };
 
 // The pair of the practice's drawing `number` (from 1), its pictures still to be made.
@@ -37,6 +38,7 @@ struct TSheetDrawing
     QString Reference; // the file, where it is not on a reference sheet; empty for none
     bool HasReference = false;
     QString Measures; // as the review shows them; empty where none were taken
+    QString Sha256 = {}; // which picture the reference was; empty when not known
 };
 // The pairs of a saved practice, from the cells of its result sheets and of its reference
 // sheets (or, where there is none, its reference files); a sheet that is gone gives

@@ -429,6 +429,17 @@ Licence: MIT
     </message>
 </context>
 <context>
+    <name>TPictureHistory</name>
+    <message>
+        <source>この画像の履歴</source>
+        <translation>History of this picture</translation>
+    </message>
+    <message>
+        <source>見つかりません</source>
+        <translation>Not found</translation>
+    </message>
+</context>
+<context>
     <name>TPlan</name>
     <message>
         <source>時間には単位（s または m）を付けてください</source>
@@ -749,6 +760,18 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>読み込み中</source>
         <translation>Reading in</translation>
     </message>
+    <message>
+        <source>この画像の履歴</source>
+        <translation>History of this picture</translation>
+    </message>
+    <message>
+        <source>%1枚目</source>
+        <translation>Drawing %1</translation>
+    </message>
+    <message>
+        <source>この練習には参考画像がありません</source>
+        <translation>This practice has no reference images</translation>
+    </message>
 </context>
 <context>
     <name>TRedraw</name>
@@ -929,6 +952,10 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
     <message>
         <source>合わせられませんでした</source>
         <translation>Could not fit</translation>
+    </message>
+    <message>
+        <source>この画像の履歴</source>
+        <translation>History of this picture</translation>
     </message>
 </context>
 <context>

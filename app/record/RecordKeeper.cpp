@@ -150,6 +150,7 @@ void TRecordKeeper::ShowWindow()
         FWindow = new TRecordWindow(FMainWindow, *FHistory, FNow);
         FWindow->addActions(FMainWindow->actions());
         connect(FWindow, &TRecordWindow::PracticeOpened, this, &TRecordKeeper::PracticeOpened);
+        connect(FWindow, &TRecordWindow::PicturesChosen, this, &TRecordKeeper::PicturesChosen);
     }
     FWindow->Reload();
     FWindow->show();

@@ -42,6 +42,7 @@ public:
 
 signals:
     void PracticeOpened(const QList<struct TReviewPair>& pairs);
+    void PicturesChosen(const QList<struct TPictureChoice>& pictures);
 
 private:
     void Tell(const QString& message);

@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include "app/picture/PictureHistory.h"
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -31,12 +33,6 @@ QString TimeText(const std::optional<qint64>& ms)
     return ms ? TotalsText({0, *ms}).section(QStringLiteral(" · "), 1) : QStringLiteral("—");
 }
 
-std::optional<TMeasures> MeasuresOf(const TDrawingRecord& row)
-{
-    if (!row.AgreementPct)
-        return std::nullopt;
-    return TMeasures{row.AspectPct.value_or(0), row.TiltDeg.value_or(0), *row.AgreementPct, 0, {}};
-}
 } // namespace
 
 TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::function<QDateTime()> now)
@@ -79,6 +75,7 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
         buttons->addWidget(b);
     };
     button(tr("結果フォルダーを開く"), "OpenPracticeFolder", &TRecordWindow::OpenResultFolder);
+    button(tr("この画像の履歴"), "PictureHistory", &TRecordWindow::PictureHistoryCommandExecute);
     button(tr("CSV に書き出す…"), "ExportHistory", &TRecordWindow::ExportCommandExecute);
     button(tr("既存の結果を読み込む…"), "ImportHistory", &TRecordWindow::ImportCommandExecute);
     buttons->addStretch(1);
@@ -200,7 +197,7 @@ void TRecordWindow::OpenPractice(int row)
                              .arg(row.Number)
                              .arg(row.DrawMs ? ElapsedTimeText(*row.DrawMs) : QStringLiteral("—")),
                          row.Sheet, row.Cell, row.Reference.value_or(QString()), row.Reference.has_value(),
-                         row.Reference ? MeasuresText(MeasuresOf(row)) : QString()});
+                         row.Reference ? MeasuresText(row.Measures()) : QString(), row.ReferenceSha256.value_or(QString())});
                 return PairsFromSheets(practice.ResultFolder, practice.Stamp, drawings);
             }));
 }
@@ -214,6 +211,26 @@ void TRecordWindow::OpenResultFolder()
     if (!QFileInfo(folder).isDir() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         ShowMessage(tr("結果フォルダーを開けませんでした。\n") +
                     QDir::toNativeSeparators(folder));
+}
+
+void TRecordWindow::PictureHistoryCommandExecute()
+{
+    const int row = FList->indexOfTopLevelItem(FList->currentItem());
+    if (row < 0)
+        return;
+    auto* watcher = new QFutureWatcher<QList<TDrawingRecord>>(this);
+    connect(watcher, &QFutureWatcher<QList<TDrawingRecord>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QList<TPictureChoice> pictures;
+        for (const TDrawingRecord& drawing : watcher->result())
+            if (drawing.ReferenceSha256)
+                pictures.append({*drawing.ReferenceSha256, tr("%1枚目").arg(drawing.Number)});
+        if (pictures.isEmpty())
+            ShowMessage(tr("この練習には参考画像がありません"));
+        else
+            emit PicturesChosen(pictures);
+    });
+    watcher->setFuture(FHistory.Drawings(FSummary.Practices[row].Id));
 }
 
 void TRecordWindow::ExportCommandExecute()

@@ -49,6 +49,8 @@ public:
 signals:
     void Loaded();
     void PracticeOpened(const QList<TReviewPair>& pairs);
+    // "この画像の履歴" for the pictures of the practice chosen.
+    void PicturesChosen(const QList<struct TPictureChoice>& pictures);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -59,6 +61,8 @@ private:
     // Makes the list's rows up to `count`, of the practices read.
     void ShowRows(int count);
     void OpenResultFolder();
+    // The pictures of the practice chosen, to show their history.
+    void PictureHistoryCommandExecute();
     void ExportCommandExecute();
     void ImportCommandExecute();
 

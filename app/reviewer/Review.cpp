@@ -90,6 +90,7 @@ void TReview::Show()
         // The program's keys work here too: R closes the window again.
         FWindow->addActions(FMainWindow->actions());
         FWindow->installEventFilter(this);
+        connect(FWindow, &TReviewWindow::PictureHistoryRequested, this, &TReview::PictureHistoryRequested);
     }
     if (!FWindow->isVisible() || FPast) {
         FPast = false;

@@ -45,6 +45,10 @@ public:
     // The record, for the means of the last seven days beside the practice's.
     void SetHistory(THistory* history) { FHistory = history; }
 
+signals:
+    // "この画像の履歴" was asked for the picture of a pair.
+    void PictureHistoryRequested(const QString& sha256);
+
 protected:
     // A hidden window lets its images go.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -49,7 +49,8 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
       FLargePage(new QWidget(this)), FLarge(new TPairView(FLargePage)),
       FOverlayButton(new QPushButton(tr("重ねる"), FLargePage)),
       FOpacity(new QSlider(Qt::Horizontal, FLargePage)),
-      FFitButton(new QPushButton(tr("合わせる"), FLargePage)), FStatus(new QLabel(FLargePage))
+      FFitButton(new QPushButton(tr("合わせる"), FLargePage)),
+      FHistoryButton(new QPushButton(tr("この画像の履歴"), FLargePage)), FStatus(new QLabel(FLargePage))
 {
     setObjectName(QStringLiteral("ReviewWindow"));
     setWindowTitle(tr("振り返り"));
@@ -80,6 +81,12 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     FFitButton->setObjectName(QStringLiteral("FitButton"));
     FFitButton->setShortcut(QKeySequence(Qt::Key_F));
     connect(FFitButton, &QPushButton::clicked, this, &TReviewWindow::FitCommandExecute);
+    FHistoryButton->setObjectName(QStringLiteral("PictureHistoryButton"));
+    FHistoryButton->setShortcut(QKeySequence(Qt::Key_I));
+    connect(FHistoryButton, &QPushButton::clicked, this, [this] {
+        if (FOpen >= 0 && !FPairs[FOpen].Sha256.isEmpty())
+            emit PictureHistoryRequested(FPairs[FOpen].Sha256);
+    });
     connect(&FFitting, &QFutureWatcher<TFitResult>::finished, this, &TReviewWindow::FitDone);
     FStatus->setObjectName(QStringLiteral("FitStatus"));
     auto* controls = new QHBoxLayout;
@@ -87,6 +94,7 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     controls->addWidget(new QLabel(tr("参考画像の濃さ"), FLargePage));
     controls->addWidget(FOpacity, 1);
     controls->addWidget(FFitButton);
+    controls->addWidget(FHistoryButton);
     controls->addWidget(FStatus, 1);
     auto* page = new QVBoxLayout(FLargePage);
     page->addWidget(FLarge, 1);
@@ -244,6 +252,7 @@ void TReviewWindow::OpenPair(int index)
         watcher->setFuture(QtConcurrent::run([pair] { return WholePair(pair); }));
     }
     FFitButton->setEnabled(FPairs[FOpen].HasReference);
+    FHistoryButton->setEnabled(!FPairs[FOpen].Sha256.isEmpty());
     FOverlayButton->setEnabled(FPairs[FOpen].HasReference);
     FPages->setCurrentWidget(FLargePage);
     FLarge->setFocus();

@@ -56,6 +56,8 @@ public:
 signals:
     // A fit asked for has come back: laid on its pair, or dropped when another is open now.
     void FitEnded();
+    // "この画像の履歴" for the picture of the open pair.
+    void PictureHistoryRequested(const QString& sha256);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,6 +92,7 @@ private:
     QPushButton* FOverlayButton;
     QSlider* FOpacity;
     QPushButton* FFitButton;
+    QPushButton* FHistoryButton;
     QLabel* FStatus;
     QString FStatusText;
     int FOpen = -1;

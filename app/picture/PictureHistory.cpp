@@ -1,0 +1,160 @@
+#include "app/picture/PictureHistory.h"
+
+#include "app/WindowPlace.h"
+#include "history/History.h"
+#include "practice/ElapsedTime.h"
+#include "review/Measure.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+constexpr int kLargeSide = 420;
+constexpr int kIconSide = 128;
+
+// "2026/12/01 10:15 · 01:05.000", in the local time the practice was saved in.
+QString WhenText(const TDrawingOfPicture& row)
+{
+    const QDateTime local = row.Practice.SavedUtc.addSecs(qint64(row.Practice.UtcOffsetMin) * 60);
+    return QStringLiteral("%1 · %2")
+        .arg(local.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
+             row.Drawing.DrawMs ? ElapsedTimeText(*row.Drawing.DrawMs) : QStringLiteral("—"));
+}
+} // namespace
+
+QImage OverReference(const QImage& drawing, const QImage& reference)
+{
+    if (reference.isNull())
+        return drawing;
+    QImage whole(drawing.size(), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    QPainter painter(&whole);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fitted = reference.size().scaled(whole.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint((whole.width() - fitted.width()) / 2, (whole.height() - fitted.height()) / 2), fitted),
+                      reference);
+    painter.drawImage(0, 0, InkLayer(drawing, QColor(220, 0, 0)));
+    return whole;
+}
+
+TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), FHistory(history), FMainWindow(mainWindow), FChoice(new QComboBox(this)),
+      FFirst(new QLabel(this)), FLatest(new QLabel(this)), FList(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("PictureHistory"));
+    setWindowTitle(tr("この画像の履歴"));
+    FChoice->setObjectName(QStringLiteral("PictureChoice"));
+    FList->setObjectName(QStringLiteral("PictureDrawings"));
+    FList->setViewMode(QListView::IconMode);
+    FList->setIconSize(QSize(kIconSide, kIconSide));
+    FList->setGridSize(QSize(kIconSide + 110, kIconSide + 56));
+    FList->setResizeMode(QListView::Adjust);
+    FList->setMovement(QListView::Static);
+    FList->setWordWrap(true);
+    auto* large = new QHBoxLayout;
+    for (QLabel* side : {FFirst, FLatest}) {
+        side->setMinimumSize(kLargeSide / 2, kLargeSide / 2);
+        side->setAlignment(Qt::AlignCenter);
+        large->addWidget(side, 1);
+    }
+    FFirst->setObjectName(QStringLiteral("FirstDrawing"));
+    FLatest->setObjectName(QStringLiteral("LatestDrawing"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FChoice);
+    layout->addLayout(large, 3);
+    layout->addWidget(FList, 2);
+    FChoice->hide();
+    connect(FChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { Load(FChoice->itemData(index).toString()); });
+    connect(&FLoading, &QFutureWatcher<QList<TEntry>>::finished, this, &TPictureHistory::Loaded);
+    setGeometry(PlaceBeside(mainWindow, 1.0));
+}
+
+TPictureHistory::~TPictureHistory()
+{
+    FLoading.waitForFinished();
+}
+
+void TPictureHistory::ShowPicture(const QString& sha256)
+{
+    ShowPictures({{sha256, {}}});
+}
+
+void TPictureHistory::ShowPictures(const QList<TPictureChoice>& pictures)
+{
+    if (pictures.isEmpty())
+        return;
+    const QSignalBlocker quiet(FChoice);
+    FChoice->clear();
+    for (const TPictureChoice& picture : pictures)
+        FChoice->addItem(picture.Label, picture.Sha256);
+    FChoice->setVisible(pictures.size() > 1);
+    Load(pictures.first().Sha256);
+    show();
+    raise();
+}
+
+void TPictureHistory::Load(const QString& sha256)
+{
+    FLoading.cancel();
+    FLoading.waitForFinished();
+    // The record's worker finds the drawings, the sheets are read on another.
+    FLoading.setFuture(
+        FHistory.DrawingsOfPicture(sha256).then(QtFuture::Launch::Async, [](const QList<TDrawingOfPicture>& rows) {
+            QList<TEntry> entries;
+            for (const TDrawingOfPicture& row : rows) {
+                const TDrawingRecord& d = row.Drawing;
+                const QString sheet =
+                    row.Practice.ResultFolder + QStringLiteral("/%1_%2.png").arg(row.Practice.Stamp).arg(d.Sheet);
+                entries.append(
+                    {PairsFromSheets(row.Practice.ResultFolder, row.Practice.Stamp,
+                                     {{WhenText(row), d.Sheet, d.Cell, d.Reference.value_or(QString()), true,
+                                       MeasuresText(d.Measures()), d.ReferenceSha256.value_or(QString())}})
+                         .first(),
+                     !QFileInfo(sheet).isFile()});
+            }
+            return entries;
+        }));
+}
+
+void TPictureHistory::Loaded()
+{
+    if (FLoading.isCanceled() || FLoading.future().resultCount() == 0)
+        return;
+    const QList<TEntry> entries = FLoading.result();
+    FList->clear();
+    for (const TEntry& entry : entries) {
+        const QString text = entry.Pair.Caption + QLatin1Char('\n') +
+                             (entry.Missing ? tr("見つかりません") : entry.Pair.Measures);
+        FList->addItem(new QListWidgetItem(
+            QIcon(QPixmap::fromImage(entry.Pair.Drawing.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation))),
+            text));
+    }
+    FFirstImage = FLatestImage = {};
+    if (!entries.isEmpty()) {
+        // Both over the same reference: the latest one's, else the first found.
+        QImage reference;
+        for (auto it = entries.crbegin(); it != entries.crend() && reference.isNull(); ++it)
+            if (!it->Missing)
+                reference = it->Pair.Reference;
+        const auto large = [&](const TEntry& entry) {
+            return entry.Missing ? entry.Pair.Drawing : OverReference(entry.Pair.Drawing, reference);
+        };
+        FFirstImage = large(entries.first());
+        FLatestImage = large(entries.last());
+    }
+    const auto show = [](QLabel* label, const QImage& image) {
+        label->setPixmap(image.isNull() ? QPixmap()
+                                        : QPixmap::fromImage(image.scaled(kLargeSide, kLargeSide, Qt::KeepAspectRatio,
+                                                                          Qt::SmoothTransformation)));
+    };
+    show(FFirst, FFirstImage);
+    show(FLatest, FLatestImage);
+    emit Shown();
+}
