@@ -316,3 +316,20 @@ QList<TDrawingOfPicture> THistoryDatabase::DrawingsOfPicture(const QString& sha2
     QSqlDatabase db = Open();
     return ::DrawingsOfPicture(db, sha256);
 }
+
+QStringList THistoryDatabase::UnidentifiedReferences()
+{
+    QSqlDatabase db = Open();
+    return ::UnidentifiedReferences(db);
+}
+
+int THistoryDatabase::IdentifyReferences(const QList<std::tuple<QString, qint64, QString>>& files)
+{
+    QSqlDatabase db = Open();
+    TTransaction transaction(db, true);
+    int identified = 0;
+    for (const auto& [path, modified, sha256] : files)
+        identified += IdentifyReference(db, path, modified, sha256);
+    transaction.Commit();
+    return identified;
+}

@@ -44,6 +44,11 @@ public:
     QList<TDuePicture> DuePictures(QDate today);
     // How many times each picture was drawn.
     TDrawnPictures DrawnPictures();
+    // The reference files of drawings recorded without the picture they were.
+    QStringList UnidentifiedReferences();
+    // Each file's picture (path, modified, SHA-256) given to the drawings from it saved since it
+    // was modified, in one transaction; how many drawings took one.
+    int IdentifyReferences(const QList<std::tuple<QString, qint64, QString>>& files);
     // Every drawing of the picture, oldest first.
     QList<TDrawingOfPicture> DrawingsOfPicture(const QString& sha256);
     // Whether a practice of these sheets is recorded.

@@ -59,3 +59,29 @@ QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha2
     }
     return drawings;
 }
+
+QStringList UnidentifiedReferences(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT DISTINCT reference FROM drawing"
+                                 " WHERE reference_sha256 IS NULL AND reference IS NOT NULL"));
+    Sql::Exec(query);
+    QStringList paths;
+    while (query.next())
+        paths << query.value(0).toString();
+    return paths;
+}
+
+int IdentifyReference(QSqlDatabase& db, const QString& path, qint64 modified, const QString& sha256)
+{
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral(
+        "UPDATE drawing SET reference_sha256 = ? WHERE reference = ? AND reference_sha256 IS NULL AND practice_id IN"
+        " (SELECT id FROM practice WHERE CAST(strftime('%s', saved_utc) AS INTEGER) >= ?)"));
+    update.addBindValue(sha256);
+    update.addBindValue(path);
+    update.addBindValue(modified);
+    Sql::Exec(update);
+    return update.numRowsAffected();
+}

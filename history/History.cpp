@@ -5,6 +5,7 @@
 #include "history/Unrecorded.h"
 #include "raster/KillPoint.h"
 #include "raster/Error.h"
+#include "raster/FileName.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -12,6 +13,7 @@
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <sys/stat.h>
 
 namespace {
 // Runs the work on the pool's thread and no other: a future waited for never runs it in the
@@ -237,6 +239,48 @@ QFuture<QList<TDrawingRecord>> THistory::Drawings(qint64 practice)
         } catch (const EError&) {
             return QList<TDrawingRecord>();
         }
+    });
+}
+
+void THistory::IdentifyPictures()
+{
+    const QPointer<THistory> self(this);
+    // The worker waits for the record's own thread; the destructor stops it before that one.
+    FMeasuring.start([this, self, state = FState, stop = FStop] {
+        const QStringList paths = OnPool<QStringList>(FPool, [state] {
+                                      try {
+                                          return state->Database.UnidentifiedReferences();
+                                      } catch (const EError&) {
+                                          return QStringList();
+                                      }
+                                  }).result();
+        QList<std::tuple<QString, qint64, QString>> files;
+        for (const QString& path : paths) {
+            if (*stop)
+                return;
+            struct stat info
+            {};
+            if (::stat(FileName::ToNative(path).constData(), &info) != 0)
+                continue;
+            if (const QByteArray sha256 = FileName::ContentSha256(path); !sha256.isEmpty())
+                files.append({path, qint64(info.st_mtim.tv_sec), QString::fromLatin1(sha256)});
+        }
+        if (files.isEmpty() || *stop)
+            return;
+        const int identified = OnPool<int>(FPool, [state, files] {
+                                   try {
+                                       return state->Database.IdentifyReferences(files);
+                                   } catch (const EError&) {
+                                       return 0;
+                                   }
+                               }).result();
+        if (identified > 0)
+            QMetaObject::invokeMethod(self.data(), [self] {
+                if (!self)
+                    return;
+                self->FDrawnFresh = false;
+                emit self->Identified();
+            });
     });
 }
 

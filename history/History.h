@@ -61,11 +61,18 @@ public:
      */
     QFuture<int> Import(const QString& folder);
     void SetCellMeasurer(TCellMeasurer measurer) { FMeasurer = std::move(measurer); }
+    /**
+     * @brief Gives the drawings recorded before pictures were known by their content the
+     * picture they were, where the file is still there and unchanged since they were drawn: the
+     * files are read at low priority, and Identified follows when any drawing took its picture.
+     */
+    void IdentifyPictures();
     void WaitForWork();
 
 signals:
     void Recorded(const TPracticeRecord& practice);
     void Measured(); // a recorded drawing's measures arrived
+    void Identified(); // drawings recorded before took the pictures they were
     void Failed(const QString& reason);
     // The file was damaged: it was kept under this name, and a new record begun.
     void MovedAside(const QString& path);

@@ -1,5 +1,6 @@
 #include "raster/FileName.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,4 +121,13 @@ bool FileName::IsUtf8(QStringView name)
         if (c.unicode() >= kEscape + 0x80 && c.unicode() <= kEscape + 0xff)
             return false;
     return true;
+}
+
+QByteArray FileName::ContentSha256(const QString& path)
+{
+    const std::unique_ptr<QIODevice> file = OpenRegular(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file || !hash.addData(file.get()))
+        return {};
+    return hash.result().toHex();
 }

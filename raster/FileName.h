@@ -32,6 +32,9 @@ std::unique_ptr<QIODevice> OpenRegular(const QString& path);
 QString Canonical(const QString& path);
 // Whether the name is plain UTF-8, with no byte kept as an escape.
 bool IsUtf8(QStringView name);
+// The SHA-256 of the bytes of a regular file, in hex; empty when it cannot be read. Reads the
+// whole file: off the user-interface thread.
+QByteArray ContentSha256(const QString& path);
 } // namespace FileName
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "raster/FileName.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <array>
@@ -178,9 +177,5 @@ QImage ViewOfReference(const QImage& image, const TReferenceView& view)
 
 QByteArray ContentHash(const QString& path)
 {
-    const std::unique_ptr<QIODevice> file = OpenReferenceFile(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file || !hash.addData(file.get()))
-        return {};
-    return hash.result().toHex();
+    return FileName::ContentSha256(path);
 }

@@ -1,6 +1,7 @@
 // Dealing the pictures drawn the fewest times first, by what the record knows of each picture.
 #include "HistorySupport.h"
 #include "history/Database.h"
+#include "history/History.h"
 #include "references/ReferenceDeck.h"
 #include "references/ReferenceImage.h"
 #include "references/ReferenceSession.h"
@@ -156,6 +157,32 @@ private slots:
         }
         for (quint32 seed = 1; seed <= 6; ++seed)
             QCOMPARE(FirstShown(folder, record, 1, seed), QStringList{first});
+    }
+
+    // Drawings recorded before pictures were known by their content take the picture their file
+    // is, where it is still there unchanged since: not one edited after, not one gone.
+    void olderDrawingsIdentified()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("refs"), record = dir.filePath("history.sqlite");
+        MakePicture(folder + "/kept.png", 1);
+        MakePicture(folder + "/edited.png", 2);
+        MakePicture(folder + "/gone.png", 3);
+        RecordDrawn(record, {folder + "/kept.png", folder + "/edited.png", folder + "/gone.png", folder + "/kept.png"});
+        QCOMPARE(RunTool("sqlite3", {record, "UPDATE drawing SET reference_sha256 = NULL"}), 0);
+        MakePicture(folder + "/edited.png", 4, false); // dated now, after the practice
+        QVERIFY(QFile::remove(folder + "/gone.png"));
+        {
+            THistory history(record);
+            QSignalSpy identified(&history, &THistory::Identified);
+            history.IdentifyPictures();
+            QVERIFY(identified.wait(10000));
+        }
+        QString kept;
+        RunTool("sha256sum", {folder + "/kept.png"}, &kept); // an independent reader
+        QCOMPARE(Sql(record, "SELECT number, quote(reference_sha256) FROM drawing ORDER BY number"),
+                 QString("1|'%1'\n2|NULL\n3|NULL\n4|'%1'").arg(kept.section(' ', 0, 0)));
+        QCOMPARE(Sql(record, "PRAGMA integrity_check"), "ok");
     }
 };
 

@@ -46,6 +46,7 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     connect(FHistory.get(), &THistory::Recorded, this, reload);
     connect(FHistory.get(), &THistory::Measured, this, reload);
     FHistory->RecordUnrecorded(); // what an earlier program could not record
+    FHistory->IdentifyPictures();  // drawings recorded before pictures were known by content
 }
 
 QString TRecordKeeper::CauseOf(const QString& reason)

@@ -16,6 +16,7 @@ TRedraw::TRedraw(THistory& history, const TCommands& commands, std::function<QDa
     connect(FCommand, &QAction::triggered, this, &TRedraw::Start);
     connect(&history, &THistory::Recorded, this, &TRedraw::Refresh);
     connect(&history, &THistory::Measured, this, &TRedraw::Refresh);
+    connect(&history, &THistory::Identified, this, &TRedraw::Refresh);
     Refresh();
 }
 
