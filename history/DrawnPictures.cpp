@@ -16,13 +16,13 @@ TDrawnPictures TDrawnPictures::Read(QSqlDatabase& db)
     Sql::Exec(query);
     TDrawnPictures drawn;
     while (query.next()) {
-        const QByteArray sha256 = query.value(0).toByteArray();
-        drawn.FTimes[sha256] += query.value(2).toInt();
-        if (query.isNull(1))
+        const QVariant sha256 = query.value(0), path = query.value(1);
+        drawn.FTimes[sha256.toString()] += query.value(2).toInt();
+        if (path.isNull())
             continue;
-        TLastDrawn& last = drawn.FByPath[Sql::PathOf(query.value(1))];
+        TLastDrawn& last = drawn.FByPath[Sql::PathOf(path)];
         if (const qint64 saved = query.value(3).toLongLong(); last.Sha256.isEmpty() || last.Saved < saved)
-            last = {sha256, saved};
+            last = {sha256.toString(), saved};
     }
     return drawn;
 }
@@ -30,7 +30,7 @@ TDrawnPictures TDrawnPictures::Read(QSqlDatabase& db)
 int TDrawnPictures::Guess(const QString& path, qint64 modified) const
 {
     const auto last = FByPath.constFind(path);
-    return last == FByPath.cend() || modified > last->Saved ? 0 : Of(last->Sha256);
+    return last == FByPath.cend() || modified > last->Saved ? 0 : FTimes.value(last->Sha256, 0);
 }
 
 QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha256)

@@ -21,7 +21,7 @@ public:
     static TDrawnPictures Read(QSqlDatabase& db);
 
     // The times the picture of this content was drawn.
-    int Of(const QByteArray& sha256) const { return FTimes.value(sha256, 0); }
+    int Of(const QByteArray& sha256) const { return FTimes.value(QString::fromLatin1(sha256), 0); }
     /**
      * @brief The times the picture at this path was drawn, as far as the path and the time the
      * file was last modified (seconds since 1970) tell: a path the record knows leads to the
@@ -34,10 +34,10 @@ public:
 private:
     struct TLastDrawn
     {
-        QByteArray Sha256;
+        QString Sha256;
         qint64 Saved = 0; // when its practice was saved, in seconds since 1970
     };
-    QHash<QByteArray, int> FTimes;
+    QHash<QString, int> FTimes;
     QHash<QString, TLastDrawn> FByPath;
 };
 

@@ -16,9 +16,10 @@ void TReferenceDeck::Add(const QStringList& images, const QList<int>& ranks)
     if (!ranks.isEmpty())
         FRanks.reserve(FRanks.size() + ranks.size());
     for (qsizetype i = 0; i < images.size(); ++i) {
-        if (i < ranks.size() && ranks[i] != 0)
-            FRanks.insert(images[i], ranks[i]);
-        Unshow(images[i]);
+        const int rank = i < ranks.size() ? ranks[i] : 0;
+        if (rank != 0)
+            FRanks.insert(images[i], rank);
+        FUnshown[rank].push_back(images[i]);
     }
 }
 
