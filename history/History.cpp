@@ -13,7 +13,6 @@
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
-#include <sys/stat.h>
 
 namespace {
 // Runs the work on the pool's thread and no other: a future waited for never runs it in the
@@ -258,12 +257,11 @@ void THistory::IdentifyPictures()
         for (const QString& path : paths) {
             if (*stop)
                 return;
-            struct stat info
-            {};
-            if (::stat(FileName::ToNative(path).constData(), &info) != 0)
+            const std::optional<qint64> modified = FileName::Modified(path);
+            if (!modified)
                 continue;
             if (const QByteArray sha256 = FileName::ContentSha256(path); !sha256.isEmpty())
-                files.append({path, qint64(info.st_mtim.tv_sec), QString::fromLatin1(sha256)});
+                files.append({path, *modified, QString::fromLatin1(sha256)});
         }
         if (files.isEmpty() || *stop)
             return;

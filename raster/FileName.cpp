@@ -123,6 +123,15 @@ bool FileName::IsUtf8(QStringView name)
     return true;
 }
 
+std::optional<qint64> FileName::Modified(const QString& path)
+{
+    struct stat info
+    {};
+    if (::stat(ToNative(path).constData(), &info) != 0)
+        return std::nullopt;
+    return qint64(info.st_mtim.tv_sec);
+}
+
 QByteArray FileName::ContentSha256(const QString& path)
 {
     const std::unique_ptr<QIODevice> file = OpenRegular(path);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -32,6 +33,8 @@ std::unique_ptr<QIODevice> OpenRegular(const QString& path);
 QString Canonical(const QString& path);
 // Whether the name is plain UTF-8, with no byte kept as an escape.
 bool IsUtf8(QStringView name);
+// When the file was last modified, in seconds since 1970; nothing when it cannot be told.
+std::optional<qint64> Modified(const QString& path);
 // The SHA-256 of the bytes of a regular file, in hex; empty when it cannot be read. Reads the
 // whole file: off the user-interface thread.
 QByteArray ContentSha256(const QString& path);

@@ -6,17 +6,8 @@
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
-#include <sys/stat.h>
 
 namespace {
-// When the file was last modified, in seconds since 1970; 0 when it cannot be told.
-qint64 Modified(const QString& path)
-{
-    struct stat info
-    {};
-    return ::stat(FileName::ToNative(path).constData(), &info) == 0 ? qint64(info.st_mtim.tv_sec) : 0;
-}
-
 // The counts, once they have come (on a worker); none when they never will.
 std::shared_ptr<const TDrawnCounts> CountsOf(TReferenceSession::TCountsFuture future)
 {
@@ -34,7 +25,7 @@ TReferenceSession::TReferenceSession(QString folder, quint32 seed, QObject* pare
     connect(&FRanking, &QFutureWatcher<TRanked>::finished, this, &TReferenceSession::Ranked);
     FWaiting = true; // the first image found is shown
     FScan.Start(FFolder);
-    FScanning = true;
+    FScansFolder = true;
 }
 
 TReferenceSession::TReferenceSession(const QStringList& images, quint32 seed, QObject* parent)
@@ -190,7 +181,7 @@ void TReferenceSession::DecodeAhead()
 void TReferenceSession::SetDrawnCounts(std::optional<TCountsFuture> counts)
 {
     // Every name is wanted at once, to find the least drawn among them.
-    if (counts && FScanning && FDeck.IsEmpty() && FHeld.isEmpty())
+    if (counts && FScansFolder && FDeck.IsEmpty() && FHeld.isEmpty())
         FScan.Start(FFolder, true);
     FCounts = std::move(counts);
     if (FCounts) {
@@ -214,7 +205,7 @@ void TReferenceSession::RankHeld()
         modified.reserve(whole.size() + found.size());
         for (const QStringList* images : {&whole, &found})
             for (const QString& image : *images)
-                modified << Modified(image);
+                modified << FileName::Modified(image).value_or(0);
         const std::shared_ptr<const TDrawnCounts> counts = CountsOf(future);
         const auto guess = [&](const QString& image, qsizetype i) { return counts ? counts->Guess(image, modified[i]) : 0; };
         TRanked ranked{{}, found, {}};

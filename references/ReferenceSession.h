@@ -67,10 +67,11 @@ public:
     using TCountsFuture = QFuture<std::shared_ptr<const TDrawnCounts>>;
     /**
      * @brief Deals the pictures drawn the fewest times first, never-drawn ones first, shuffled
-     * within each count, as soon as the counts come; none (or null counts) deal them all alike. The counts are guessed from the paths and the files' times on a worker, and
-     * each picture's content checked before it is shown: one drawn more often than guessed goes
-     * back into the deck under its count and another is dealt. Given right after the session is
-     * made, the folder is scanned by name and nothing is dealt before the counts have come.
+     * within each count, as soon as the counts come; none (or null counts) deal them all
+     * alike. The counts are guessed from the paths and the files' times on a worker, and each
+     * picture's content is checked before it is shown: one drawn more often than guessed goes
+     * back into the deck under its count and another is dealt. Given right after the session
+     * is made, the folder is scanned by name and nothing is dealt before the counts have come.
      */
     void SetDrawnCounts(std::optional<TCountsFuture> counts);
     // Whether moving on decodes the next reference ahead (the benchmark turns it off).
@@ -129,7 +130,7 @@ private:
     QString FAheadPath;
     QSize FAheadBox;
     std::optional<TCountsFuture> FCounts;
-    bool FScanning = false; // the folder is being scanned
+    bool FScansFolder = false; // the images come from scanning the folder, not from a list
     QStringList FHeld;     // found, waiting to be ranked
     bool FRankAll = false; // the deck's images are to be ranked anew
     QFutureWatcher<TRanked> FRanking;
