@@ -69,11 +69,12 @@ QImage InkLayer(const QImage& drawing, QColor colour)
     ink.fill(Qt::transparent);
     const QRgb strong = colour.rgba();
     // Two pixels wide, so that a line still shows where the cell is drawn smaller than it is.
-    for (int y = 0; y < grey.height(); ++y) {
+    // The outermost pixels are left out: a cell cut from a sheet has the sheet's grid there.
+    for (int y = 1; y + 1 < grey.height(); ++y) {
         const uchar* from = grey.constScanLine(y);
         auto* to = reinterpret_cast<QRgb*>(ink.scanLine(y));
         auto* below = y + 1 < grey.height() ? reinterpret_cast<QRgb*>(ink.scanLine(y + 1)) : to;
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 1; x + 1 < grey.width(); ++x)
             if (from[x] < Fit::InkLevel && !Fit::StampArea.contains(x, y)) {
                 const int right = qMin(x + 1, grey.width() - 1);
                 to[x] = to[right] = below[x] = below[right] = strong;

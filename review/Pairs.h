@@ -51,7 +51,7 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
 QImage ThickenedForReduction(const QImage& drawing, int factor);
 
 // The drawing's lines in a strong colour on transparent, two pixels wide, for laying over the
-// reference; the stamp is left out.
+// reference; the stamp and the cell's outermost pixels (a sheet's grid) are left out.
 QImage InkLayer(const QImage& drawing, QColor colour);
 
 #endif

@@ -74,6 +74,9 @@ private slots:
         QVERIFY(RedNear(first, QPoint(side / 4, side / 2) * scale));        // the outline's left side
         QVERIFY(!RedNear(latest, QPoint(side / 4, side / 2) * scale));
         QVERIFY(RedNear(latest, QPoint(200, 100) * scale));                  // the line across
+        QVERIFY(!RedNear(latest, QPoint(400, 4)) && !RedNear(first, QPoint(4, 400))); // not the sheet's grid
+        QCOMPARE(pictures->FirstCaption(), "最初 · " + days[0].toString("yyyy/MM/dd HH:mm") + " · 00:01.000");
+        QCOMPARE(pictures->LatestCaption(), "最新 · " + days[2].toString("yyyy/MM/dd HH:mm") + " · 00:01.000");
         for (const QImage& large : {first, latest})                          // the same reference under both
             QCOMPARE(qGray(large.pixel(256, 256)), 40);
 

@@ -438,6 +438,14 @@ Licence: MIT
         <source>見つかりません</source>
         <translation>Not found</translation>
     </message>
+    <message>
+        <source>最初 · %1</source>
+        <translation>First · %1</translation>
+    </message>
+    <message>
+        <source>最新 · %1</source>
+        <translation>Latest · %1</translation>
+    </message>
 </context>
 <context>
     <name>TPlan</name>

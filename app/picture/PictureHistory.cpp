@@ -6,6 +6,7 @@
 #include "review/Measure.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,8 @@ QImage OverReference(const QImage& drawing, const QImage& reference)
 
 TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), FHistory(history), FMainWindow(mainWindow), FChoice(new QComboBox(this)),
-      FFirst(new QLabel(this)), FLatest(new QLabel(this)), FList(new QListWidget(this))
+      FFirst(new QLabel(this)), FLatest(new QLabel(this)), FFirstCaption(new QLabel(this)),
+      FLatestCaption(new QLabel(this)), FList(new QListWidget(this))
 {
     setObjectName(QStringLiteral("PictureHistory"));
     setWindowTitle(tr("この画像の履歴"));
@@ -56,11 +58,16 @@ TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
     FList->setResizeMode(QListView::Adjust);
     FList->setMovement(QListView::Static);
     FList->setWordWrap(true);
-    auto* large = new QHBoxLayout;
-    for (QLabel* side : {FFirst, FLatest}) {
+    auto* large = new QGridLayout;
+    for (int column : {0, 1}) {
+        QLabel* side = column == 0 ? FFirst : FLatest;
+        QLabel* caption = column == 0 ? FFirstCaption : FLatestCaption;
         side->setMinimumSize(kLargeSide / 2, kLargeSide / 2);
         side->setAlignment(Qt::AlignCenter);
-        large->addWidget(side, 1);
+        caption->setAlignment(Qt::AlignCenter);
+        large->addWidget(side, 0, column);
+        large->addWidget(caption, 1, column);
+        large->setColumnStretch(column, 1);
     }
     FFirst->setObjectName(QStringLiteral("FirstDrawing"));
     FLatest->setObjectName(QStringLiteral("LatestDrawing"));
@@ -137,6 +144,8 @@ void TPictureHistory::Loaded()
             text));
     }
     FFirstImage = FLatestImage = {};
+    FFirstCaption->clear();
+    FLatestCaption->clear();
     if (!entries.isEmpty()) {
         // Both over the same reference: the latest one's, else the first found.
         QImage reference;
@@ -148,6 +157,8 @@ void TPictureHistory::Loaded()
         };
         FFirstImage = large(entries.first());
         FLatestImage = large(entries.last());
+        FFirstCaption->setText(tr("最初 · %1").arg(entries.first().Pair.Caption));
+        FLatestCaption->setText(tr("最新 · %1").arg(entries.last().Pair.Caption));
     }
     const auto show = [](QLabel* label, const QImage& image) {
         label->setPixmap(image.isNull() ? QPixmap()
@@ -157,4 +168,14 @@ void TPictureHistory::Loaded()
     show(FFirst, FFirstImage);
     show(FLatest, FLatestImage);
     emit Shown();
+}
+
+QString TPictureHistory::FirstCaption() const
+{
+    return FFirstCaption->text();
+}
+
+QString TPictureHistory::LatestCaption() const
+{
+    return FLatestCaption->text();
 }

@@ -37,9 +37,11 @@ public:
     void ShowPictures(const QList<TPictureChoice>& pictures);
 
     QListWidget* List() const { return FList; }
-    // The first and the latest drawing, over the reference, as shown.
+    // The first and the latest drawing, over the reference, as shown, and what is said of them.
     QImage First() const { return FFirstImage; }
     QImage Latest() const { return FLatestImage; }
+    QString FirstCaption() const;
+    QString LatestCaption() const;
 
 signals:
     // The drawings of the picture chosen are shown.
@@ -59,6 +61,8 @@ private:
     QComboBox* FChoice;
     QLabel* FFirst;
     QLabel* FLatest;
+    QLabel* FFirstCaption;
+    QLabel* FLatestCaption;
     QListWidget* FList;
     QImage FFirstImage, FLatestImage;
     QFutureWatcher<QList<TEntry>> FLoading;
