@@ -21,6 +21,8 @@ TRooms::TRooms(const TPlaces& p)
     References->SetDrawnSource([history = &Record->History()] {
         return history->DrawnPictures().then(&DrawnCountsOf<TDrawnPictures>);
     });
+    // After the counts asked for above: the record's worker reads them first.
+    Redraw->Refresh();
     QObject::connect(Redraw, &TRedraw::PicturesChosen, References, &TReferencePane::OpenPictures);
     QObject::connect(Record, &TRecordKeeper::PracticeOpened, Review, &TReview::ShowPast);
     QObject::connect(Record, &TRecordKeeper::PicturesChosen, Pictures, &TPictureHistory::ShowPictures);

@@ -1,10 +1,13 @@
 // A practice record of ten years of daily practice, five practices of thirty drawings a day
 // (18,250 practices, 547,500 drawings), made once per run in a temporary folder: plans of four
-// pose lengths, references, and measures on most drawings.
+// pose lengths, references (36,000 pictures, each known by its content), and measures on most
+// drawings.
 #ifndef TENARAI_BENCH_TENYEARS_H
 #define TENARAI_BENCH_TENYEARS_H
 
 #include "history/Database.h"
+
+#include <QCryptographicHash>
 
 #include <QTemporaryDir>
 
@@ -28,7 +31,10 @@ inline TPracticeRecord Practice(int day, int nth = 0)
     p.Stamp = p.SavedUtc.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     static const qint64 limits[] = {30000, 60000, 120000, 300000};
     for (int i = 0; i < Drawings; ++i) {
-        TDrawingRecord d{i + 1, 30000, limits[i % 4], QStringLiteral("/home/u/refs/%1.jpg").arg(i), i / 64 + 1, i % 64};
+        const qint64 picture = (qint64(day) * PerDay * Drawings + nth * Drawings + i) * 7919 % 36000;
+        TDrawingRecord d{i + 1, 30000, limits[i % 4], QStringLiteral("/home/u/refs/%1.jpg").arg(picture), i / 64 + 1, i % 64};
+        d.ReferenceSha256 = QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray::number(picture), QCryptographicHash::Sha256).toHex());
         if (i % 10 != 0) // one in ten could not be measured
             d.AspectPct = (i % 21) - 10, d.TiltDeg = (i % 9) - 4, d.AgreementPct = 40 + (day + i) % 50;
         p.DrawingRows.append(d);

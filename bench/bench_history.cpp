@@ -39,6 +39,26 @@ void RecordAPractice(benchmark::State& state)
 }
 BENCHMARK(RecordAPractice)->Unit(benchmark::kMillisecond);
 
+// What the record's worker reads for the pictures: those due to be drawn again (at every start
+// and after every save), and how often each was drawn (for "描いた回数の少ない順").
+void DuePictures(benchmark::State& state)
+{
+    THistoryDatabase db(TenYears::File());
+    qsizetype due = 0;
+    for (auto _ : state)
+        due = db.DuePictures(TenYears::Today).size();
+    state.counters["due"] = double(due);
+}
+BENCHMARK(DuePictures)->Unit(benchmark::kMillisecond);
+
+void DrawnPictures(benchmark::State& state)
+{
+    THistoryDatabase db(TenYears::File());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.DrawnPictures());
+}
+BENCHMARK(DrawnPictures)->Unit(benchmark::kMillisecond);
+
 constexpr int kSheets = 1000;
 
 // A folder of 1,000 sheets, copies of one of 64 sketches under the names of 1,000 practices.

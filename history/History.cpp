@@ -246,12 +246,16 @@ void THistory::IdentifyPictures()
     const QPointer<THistory> self(this);
     // The worker waits for the record's own thread; the destructor stops it before that one.
     FMeasuring.start([this, self, state = FState, stop = FStop] {
-        const QStringList paths = OnPool<QStringList>(FPool, [state] {
+        const QStringList paths = OnPool<QStringList>(FPool, [state, self] {
+                                      const QString asideBefore = state->Database.MovedAside();
+                                      QStringList unidentified;
                                       try {
-                                          return state->Database.UnidentifiedReferences();
+                                          unidentified = state->Database.UnidentifiedReferences();
                                       } catch (const EError&) {
-                                          return QStringList();
                                       }
+                                      // The first look at a damaged record moves it aside: said.
+                                      TellMovedAside(self, asideBefore, state->Database.MovedAside());
+                                      return unidentified;
                                   }).result();
         QList<std::tuple<QString, qint64, QString>> files;
         for (const QString& path : paths) {

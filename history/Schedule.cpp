@@ -78,41 +78,52 @@ std::optional<QDate> NextDue(const QList<TPictureDrawing>& drawings, const TLear
 
 QList<TDuePicture> DuePictures(QSqlDatabase& db, QDate today)
 {
+    // Every measured drawing of a known picture as the record holds them; each picture's are put
+    // in the order they were drawn here, which costs far less than sorting them all in SQL.
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT d.reference_sha256, d.reference, p.local_day, d.agreement_pct, d.aspect_pct, d.tilt_deg"
+        "SELECT d.reference_sha256, CAST(julianday(p.local_day) + 0.5 AS INTEGER),"
+        " CAST(strftime('%s', p.saved_utc) AS INTEGER), d.agreement_pct, d.aspect_pct, d.tilt_deg"
         " FROM drawing d JOIN practice p ON p.id = d.practice_id"
-        " WHERE d.reference_sha256 IS NOT NULL AND d.agreement_pct IS NOT NULL ORDER BY p.saved_utc, p.id, d.number"));
+        " WHERE d.reference_sha256 IS NOT NULL AND d.agreement_pct IS NOT NULL"));
     Sql::Exec(query);
-    struct TPicture
-    {
-        QString Path;
-        QList<TPictureDrawing> Drawings;
-    };
-    QHash<QString, TPicture> pictures;
+    using TTimed = std::pair<qint64, TPictureDrawing>; // when its practice was saved
+    QHash<QString, QList<TTimed>> pictures;
     QList<TPictureDrawing> all;
     while (query.next()) {
-        const TPictureDrawing drawing{QDate::fromString(query.value(2).toString(), Qt::ISODate), query.value(3).toDouble(),
+        const TPictureDrawing drawing{QDate::fromJulianDay(query.value(1).toLongLong()), query.value(3).toDouble(),
                                       query.value(4).toDouble(), query.value(5).toDouble()};
-        TPicture& picture = pictures[query.value(0).toString()];
-        picture.Path = query.value(1).toString();
-        picture.Drawings << drawing;
+        pictures[query.value(0).toString()].append({query.value(2).toLongLong(), drawing});
         all << drawing;
     }
     const std::optional<TLearnerNorms> norms = NormsOf(all);
     if (!norms)
         return {};
-    QList<std::pair<QDate, TDuePicture>> due;
-    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
-        if (const std::optional<QDate> next = NextDue(picture->Drawings, *norms); next && *next <= today)
-            due.append({*next, {picture.key(), picture->Path}});
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.Sha256 < b.second.Sha256;
-    });
+    QList<std::pair<QDate, QString>> due;
+    for (auto picture = pictures.begin(); picture != pictures.end(); ++picture) {
+        std::stable_sort(picture->begin(), picture->end(),
+                         [](const TTimed& a, const TTimed& b) { return a.first < b.first; });
+        QList<TPictureDrawing> drawings;
+        drawings.reserve(picture->size());
+        for (const TTimed& timed : std::as_const(*picture))
+            drawings << timed.second;
+        if (const std::optional<QDate> next = NextDue(drawings, *norms); next && *next <= today)
+            due.append({*next, picture.key()});
+    }
+    std::sort(due.begin(), due.end());
+    // Where each picture's file was last, from the index of pictures alone.
+    QSqlQuery paths(db);
+    paths.setForwardOnly(true);
+    paths.prepare(QStringLiteral("SELECT reference_sha256, reference, max(practice_id) FROM drawing"
+                                 " WHERE reference_sha256 IS NOT NULL GROUP BY reference_sha256"));
+    Sql::Exec(paths);
+    QHash<QString, QString> lastPath;
+    while (paths.next())
+        lastPath.insert(paths.value(0).toString(), Sql::PathOf(paths.value(1)));
     QList<TDuePicture> result;
-    for (const auto& [when, picture] : due)
-        result << picture;
+    for (const auto& [when, sha256] : due)
+        result << TDuePicture{sha256, lastPath.value(sha256)};
     return result;
 }
 } // namespace Schedule

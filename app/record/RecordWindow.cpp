@@ -118,7 +118,11 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
                 return;
             }
     });
-    connect(&FLoading, &QFutureWatcher<THistorySummary>::finished, this, [this] { Fill(FLoading.result()); });
+    connect(&FLoading, &QFutureWatcher<THistorySummary>::finished, this, [this] {
+        Fill(FLoading.result());
+        if (std::exchange(FReloadAgain, false))
+            Reload();
+    });
     if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::RecordGeometry)).toByteArray()))
         setGeometry(PlaceBeside(mainWindow, 1.0));
 }
@@ -132,6 +136,11 @@ TRecordWindow::~TRecordWindow()
 
 void TRecordWindow::Reload()
 {
+    // One reading at a time: a burst of changes (an import's measures) asks for one more after it.
+    if (FLoading.isRunning()) {
+        FReloadAgain = true;
+        return;
+    }
     FLoading.setFuture(FHistory.Summary(FNow().date()));
 }
 

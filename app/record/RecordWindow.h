@@ -75,6 +75,7 @@ private:
     TProgressCharts* FCharts;
     QTreeWidget* FList;
     QFutureWatcher<THistorySummary> FLoading;
+    bool FReloadAgain = false; // the record changed while it was being read
     QFutureWatcher<int> FImporting;
     QLabel* FImportStatus;
     QPushButton* FCancelImport;

@@ -17,7 +17,6 @@ TRedraw::TRedraw(THistory& history, const TCommands& commands, std::function<QDa
     connect(&history, &THistory::Recorded, this, &TRedraw::Refresh);
     connect(&history, &THistory::Measured, this, &TRedraw::Refresh);
     connect(&history, &THistory::Identified, this, &TRedraw::Refresh);
-    Refresh();
 }
 
 void TRedraw::Find(std::function<void(const TFound&)> then)
@@ -48,7 +47,17 @@ void TRedraw::ShowCount(const TFound& found)
 
 void TRedraw::Refresh()
 {
-    Find([this](const TFound& found) { ShowCount(found); });
+    // One count at a time: a burst of changes (an import's measures) asks for one more after it.
+    if (std::exchange(FCounting, true)) {
+        FCountAgain = true;
+        return;
+    }
+    Find([this](const TFound& found) {
+        ShowCount(found);
+        FCounting = false;
+        if (std::exchange(FCountAgain, false))
+            Refresh();
+    });
 }
 
 void TRedraw::Start()

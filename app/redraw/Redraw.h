@@ -21,6 +21,7 @@ class TRedraw final : public QObject
 {
     Q_OBJECT
 public:
+    // Counts the pictures that are due when Refresh is first called.
     TRedraw(THistory& history, const TCommands& commands, std::function<QDateTime()> now, QWidget* window);
 
     // Counts again the pictures that are due.
@@ -45,6 +46,8 @@ private:
     THistory& FHistory;
     QAction* FCommand;
     std::function<QDateTime()> FNow;
+    bool FCounting = false;   // a count is under way
+    bool FCountAgain = false; // the record changed meanwhile
 };
 
 #endif
