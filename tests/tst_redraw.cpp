@@ -1,8 +1,10 @@
 #include "FormFixture.h"
+#include "HistorySupport.h"
 #include "app/Application.h"
 #include "history/Database.h"
 #include "references/ReferenceImage.h"
 
+#include <QMenu>
 #include <QSet>
 
 namespace {
@@ -63,6 +65,18 @@ private slots:
             QTRY_VERIFY(window->View() != shown);
         }
         QCOMPARE(seen, (QSet<QRgb>{kColours[0].rgb(), kColours[1].rgb(), kColours[2].rgb()}));
+
+        // Counted again when the menu opens after the record has changed: a save, and another
+        // file gone.
+        QVERIFY(QFile::remove(refs.filePath("2.png")));
+        f.Stroke(QPoint(100, 100), QPoint(300, 100));
+        f.Click("Next");
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f.DataHome() + "/tenarai/history.sqlite", "SELECT count(*) FROM practice"), "2");
+        auto* menu = f.Form->findChild<QMenu*>("ProgramMenu");
+        menu->popup(QPoint(10, 10));
+        QTRY_COMPARE(f.Command("RedrawCommand")->text(), "描き直し（2枚）…");
+        menu->close();
     }
 
     // "描いた回数の少ない順", off at first and remembered once on, deals the picture never drawn

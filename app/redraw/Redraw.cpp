@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFutureWatcher>
+#include <QMenu>
 #include <QtConcurrent/QtConcurrentRun>
 
 TRedraw::TRedraw(THistory& history, const TCommands& commands, std::function<QDateTime()> now, QWidget* window)
@@ -14,9 +15,21 @@ TRedraw::TRedraw(THistory& history, const TCommands& commands, std::function<QDa
 {
     setObjectName(QStringLiteral("Redraw"));
     connect(FCommand, &QAction::triggered, this, &TRedraw::Start);
-    connect(&history, &THistory::Recorded, this, &TRedraw::Refresh);
-    connect(&history, &THistory::Measured, this, &TRedraw::Refresh);
-    connect(&history, &THistory::Identified, this, &TRedraw::Refresh);
+    // The entry is read only in the menu: a change of the record is counted when the menu
+    // opens, or at once while it is open, and not after every save at the record's expense.
+    const auto changed = [this, menu = commands.Menu] {
+        FStale = true;
+        if (menu && menu->isVisible())
+            Refresh();
+    };
+    connect(&history, &THistory::Recorded, this, changed);
+    connect(&history, &THistory::Measured, this, changed);
+    connect(&history, &THistory::Identified, this, changed);
+    if (commands.Menu)
+        connect(commands.Menu, &QMenu::aboutToShow, this, [this] {
+            if (FStale)
+                Refresh();
+        });
 }
 
 void TRedraw::Find(std::function<void(const TFound&)> then)
@@ -47,6 +60,7 @@ void TRedraw::ShowCount(const TFound& found)
 
 void TRedraw::Refresh()
 {
+    FStale = false;
     // One count at a time: a burst of changes (an import's measures) asks for one more after it.
     if (std::exchange(FCounting, true)) {
         FCountAgain = true;

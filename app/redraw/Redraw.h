@@ -15,7 +15,7 @@ struct TCommands;
  * @brief Drawing again the pictures that went wrong: "描き直し（12枚）…" (Shift+R) opens the
  * pictures the record says are due, those whose files can still be found, as the references of
  * the practice under the plan in force; those that cannot be found are said once. The entry
- * counts them again whenever the record changes.
+ * counts them at the start, and again when the menu opens after the record has changed.
  */
 class TRedraw final : public QObject
 {
@@ -48,6 +48,7 @@ private:
     std::function<QDateTime()> FNow;
     bool FCounting = false;   // a count is under way
     bool FCountAgain = false; // the record changed meanwhile
+    bool FStale = false;      // the record changed since the last count
 };
 
 #endif
