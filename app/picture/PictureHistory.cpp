@@ -1,5 +1,6 @@
 #include "app/picture/PictureHistory.h"
 
+#include "app/Settings.h"
 #include "app/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -44,12 +46,14 @@ QImage OverReference(const QImage& drawing, const QImage& reference)
 }
 
 TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), FHistory(history), FMainWindow(mainWindow), FChoice(new QComboBox(this)),
+    : QWidget(mainWindow, Qt::Window), FHistory(history), FChoice(new QComboBox(this)),
       FFirst(new QLabel(this)), FLatest(new QLabel(this)), FFirstCaption(new QLabel(this)),
       FLatestCaption(new QLabel(this)), FList(new QListWidget(this))
 {
     setObjectName(QStringLiteral("PictureHistory"));
     setWindowTitle(tr("この画像の履歴"));
+    // The program's keys work here too.
+    addActions(mainWindow->actions());
     FChoice->setObjectName(QStringLiteral("PictureChoice"));
     FList->setObjectName(QStringLiteral("PictureDrawings"));
     FList->setViewMode(QListView::IconMode);
@@ -79,12 +83,28 @@ TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
     connect(FChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { Load(FChoice->itemData(index).toString()); });
     connect(&FLoading, &QFutureWatcher<QList<TEntry>>::finished, this, &TPictureHistory::Loaded);
-    setGeometry(PlaceBeside(mainWindow, 1.0));
+    if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::PictureHistoryGeometry)).toByteArray()))
+        setGeometry(PlaceBeside(mainWindow, 1.0));
 }
 
 TPictureHistory::~TPictureHistory()
 {
     FLoading.waitForFinished();
+}
+
+void TPictureHistory::hideEvent(QHideEvent* event)
+{
+    OpenSettings()->setValue(QLatin1String(Settings::PictureHistoryGeometry), saveGeometry());
+    QWidget::hideEvent(event);
+}
+
+void TPictureHistory::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TPictureHistory::ShowPicture(const QString& sha256)

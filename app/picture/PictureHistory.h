@@ -47,6 +47,11 @@ signals:
     // The drawings of the picture chosen are shown.
     void Shown();
 
+protected:
+    // Its place and size are remembered; Escape closes it.
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct TEntry
     {
@@ -57,7 +62,6 @@ private:
     void Loaded();
 
     THistory& FHistory;
-    QWidget* FMainWindow;
     QComboBox* FChoice;
     QLabel* FFirst;
     QLabel* FLatest;
