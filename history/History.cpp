@@ -48,6 +48,20 @@ struct THistory::TState
     THistoryDatabase Database; // used on the pool's one thread only
 };
 
+template <class TResult, class TRead> QFuture<TResult> THistory::Read(TRead read)
+{
+    return OnPool<TResult>(FPool, [state = FState, self = QPointer<THistory>(this), read = std::move(read)] {
+        const QString asideBefore = state->Database.MovedAside();
+        TResult result{};
+        try {
+            result = read(state->Database);
+        } catch (const EError&) {
+        }
+        TellMovedAside(self, asideBefore, state->Database.MovedAside());
+        return result;
+    });
+}
+
 QString THistory::DefaultPath()
 {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
@@ -177,29 +191,12 @@ void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, in
 
 QFuture<TMeasureMeans> THistory::MeansOver(QDate first, QDate last)
 {
-    return OnPool<TMeasureMeans>(FPool, [state = FState, first, last] {
-        try {
-            return state->Database.MeansOver(first, last);
-        } catch (const EError&) {
-            return TMeasureMeans();
-        }
-    });
+    return Read<TMeasureMeans>([first, last](THistoryDatabase& db) { return db.MeansOver(first, last); });
 }
 
 QFuture<QList<TDuePicture>> THistory::DuePictures(QDate today)
 {
-    const QPointer<THistory> self(this);
-    return OnPool<QList<TDuePicture>>(FPool, [state = FState, today, self] {
-        const QString asideBefore = state->Database.MovedAside();
-        QList<TDuePicture> due;
-        try {
-            due = state->Database.DuePictures(today);
-        } catch (const EError&) {
-        }
-        // The first look at a damaged record moves it aside: said, as a save would.
-        TellMovedAside(self, asideBefore, state->Database.MovedAside());
-        return due;
-    });
+    return Read<QList<TDuePicture>>([today](THistoryDatabase& db) { return db.DuePictures(today); });
 }
 
 QFuture<std::shared_ptr<const TDrawnPictures>> THistory::DrawnPictures()
@@ -208,13 +205,8 @@ QFuture<std::shared_ptr<const TDrawnPictures>> THistory::DrawnPictures()
     if (FDrawnFresh)
         return FDrawn;
     FDrawnFresh = true;
-    return FDrawn = OnPool<std::shared_ptr<const TDrawnPictures>>(FPool, [state = FState] {
-        try {
-            return std::make_shared<const TDrawnPictures>(state->Database.DrawnPictures());
-        } catch (const EError&) {
-            return std::make_shared<const TDrawnPictures>();
-        }
-    });
+    return FDrawn = Read<std::shared_ptr<const TDrawnPictures>>(
+               [](THistoryDatabase& db) { return std::make_shared<const TDrawnPictures>(db.DrawnPictures()); });
 }
 
 QFuture<THistorySummary> THistory::Summary(QDate today)
@@ -232,31 +224,16 @@ QFuture<THistorySummary> THistory::Summary(QDate today)
 
 QFuture<QList<TDrawingRecord>> THistory::Drawings(qint64 practice)
 {
-    return OnPool<QList<TDrawingRecord>>(FPool, [state = FState, practice] {
-        try {
-            return state->Database.DrawingsOf(practice);
-        } catch (const EError&) {
-            return QList<TDrawingRecord>();
-        }
-    });
+    return Read<QList<TDrawingRecord>>([practice](THistoryDatabase& db) { return db.DrawingsOf(practice); });
 }
 
 void THistory::IdentifyPictures()
 {
     const QPointer<THistory> self(this);
     // The worker waits for the record's own thread; the destructor stops it before that one.
-    FMeasuring.start([this, self, state = FState, stop = FStop] {
-        const QStringList paths = OnPool<QStringList>(FPool, [state, self] {
-                                      const QString asideBefore = state->Database.MovedAside();
-                                      QStringList unidentified;
-                                      try {
-                                          unidentified = state->Database.UnidentifiedReferences();
-                                      } catch (const EError&) {
-                                      }
-                                      // The first look at a damaged record moves it aside: said.
-                                      TellMovedAside(self, asideBefore, state->Database.MovedAside());
-                                      return unidentified;
-                                  }).result();
+    FMeasuring.start([this, self, stop = FStop] {
+        const QStringList paths =
+            Read<QStringList>([](THistoryDatabase& db) { return db.UnidentifiedReferences(); }).result();
         QList<std::tuple<QString, qint64, QString>> files;
         for (const QString& path : paths) {
             if (*stop)
@@ -269,13 +246,8 @@ void THistory::IdentifyPictures()
         }
         if (files.isEmpty() || *stop)
             return;
-        const int identified = OnPool<int>(FPool, [state, files] {
-                                   try {
-                                       return state->Database.IdentifyReferences(files);
-                                   } catch (const EError&) {
-                                       return 0;
-                                   }
-                               }).result();
+        const int identified =
+            Read<int>([files](THistoryDatabase& db) { return db.IdentifyReferences(files); }).result();
         if (identified > 0)
             QMetaObject::invokeMethod(self.data(), [self] {
                 if (!self)
@@ -288,13 +260,7 @@ void THistory::IdentifyPictures()
 
 QFuture<QList<TDrawingOfPicture>> THistory::DrawingsOfPicture(const QString& sha256)
 {
-    return OnPool<QList<TDrawingOfPicture>>(FPool, [state = FState, sha256] {
-        try {
-            return state->Database.DrawingsOfPicture(sha256);
-        } catch (const EError&) {
-            return QList<TDrawingOfPicture>();
-        }
-    });
+    return Read<QList<TDrawingOfPicture>>([sha256](THistoryDatabase& db) { return db.DrawingsOfPicture(sha256); });
 }
 
 QFuture<QString> THistory::ExportCsv(const QString& file)

@@ -79,6 +79,10 @@ signals:
 
 private:
     struct TState;
+    // Reads the record on its thread: the value's default when it cannot be read; a damaged
+    // file moved aside by this first look is said, as a save would.
+    template <class TResult, class TRead> QFuture<TResult> Read(TRead read);
+
     std::shared_ptr<TState> FState;
     QThreadPool FPool;
     TCellMeasurer FMeasurer;
