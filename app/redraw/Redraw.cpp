@@ -69,6 +69,8 @@ void TRedraw::Refresh()
     Find([this](const TFound& found) {
         ShowCount(found);
         FCounting = false;
+        if (std::exchange(FStartWanted, false))
+            Choose(found);
         if (std::exchange(FCountAgain, false))
             Refresh();
     });
@@ -76,14 +78,19 @@ void TRedraw::Refresh()
 
 void TRedraw::Start()
 {
-    Find([this](const TFound& found) {
-        ShowCount(found);
-        if (found.Missing > 0)
-            ShowMessage(tr("見つからない画像が%1枚あります").arg(found.Missing));
-        if (found.Pictures.isEmpty()) {
-            ShowMessage(tr("描き直す画像はありません"));
-            return;
-        }
-        emit PicturesChosen(found.Pictures);
-    });
+    // A count under way, such as the one at the start, serves: the record is not read twice.
+    FStartWanted = true;
+    if (!FCounting)
+        Refresh();
+}
+
+void TRedraw::Choose(const TFound& found)
+{
+    if (found.Missing > 0)
+        ShowMessage(tr("見つからない画像が%1枚あります").arg(found.Missing));
+    if (found.Pictures.isEmpty()) {
+        ShowMessage(tr("描き直す画像はありません"));
+        return;
+    }
+    emit PicturesChosen(found.Pictures);
 }

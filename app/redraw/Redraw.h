@@ -42,6 +42,8 @@ private:
     void Find(std::function<void(const TFound&)> then);
     // The entry says how many are due.
     void ShowCount(const TFound& found);
+    // Opens the pictures found, saying those missing, or that none is due.
+    void Choose(const TFound& found);
 
     THistory& FHistory;
     QAction* FCommand;
@@ -49,6 +51,7 @@ private:
     bool FCounting = false;   // a count is under way
     bool FCountAgain = false; // the record changed meanwhile
     bool FStale = false;      // the record changed since the last count
+    bool FStartWanted = false; // the command waits for the count under way
 };
 
 #endif
