@@ -50,7 +50,8 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
             cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {},
             drawing.Measures};
         pair.Sha256 = drawing.Sha256;
-        if (pair.Drawing.isNull())
+        pair.Gone = pair.Drawing.isNull();
+        if (pair.Gone)
             pair.Drawing = MissingCell();
         if (drawing.HasReference) {
             pair.Reference = cellOf(base + QStringLiteral("_ref.png"), drawing.Cell);

@@ -22,6 +22,7 @@ struct TReviewPair
     // of this practice, whose stored form and reference link are cheap to hold.
     TFinishedDrawing Source = {};
     QString Sha256 = {}; // which picture the reference is; empty when not known
+    bool Gone = false;   // its sheet could not be read: the drawing says "見つかりません"
 };
 
 // The pair of the practice's drawing `number` (from 1), its pictures still to be made.

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,7 +81,7 @@ TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
     FChoice->hide();
     connect(FChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { Load(FChoice->itemData(index).toString()); });
-    connect(&FLoading, &QFutureWatcher<QList<TEntry>>::finished, this, &TPictureHistory::Loaded);
+    connect(&FLoading, &QFutureWatcher<QList<TReviewPair>>::finished, this, &TPictureHistory::Loaded);
     if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::PictureHistoryGeometry)).toByteArray()))
         setGeometry(PlaceBeside(mainWindow, 1.0));
 }
@@ -133,19 +132,19 @@ void TPictureHistory::Load(const QString& sha256)
     // The record's worker finds the drawings, the sheets are read on another.
     FLoading.setFuture(
         FHistory.DrawingsOfPicture(sha256).then(QtFuture::Launch::Async, [](const QList<TDrawingOfPicture>& rows) {
-            QList<TEntry> entries;
-            for (const TDrawingOfPicture& row : rows) {
-                const TDrawingRecord& d = row.Drawing;
-                const QString sheet =
-                    row.Practice.ResultFolder + QStringLiteral("/%1_%2.png").arg(row.Practice.Stamp).arg(d.Sheet);
-                entries.append(
-                    {PairsFromSheets(row.Practice.ResultFolder, row.Practice.Stamp,
-                                     {{WhenText(row), d.Sheet, d.Cell, d.Reference.value_or(QString()), true,
-                                       MeasuresText(d.Measures()), d.ReferenceSha256.value_or(QString())}})
-                         .first(),
-                     !QFileInfo(sheet).isFile()});
+            // The drawings of one practice come together: its sheets are read once for them all.
+            QList<TReviewPair> pairs;
+            for (qsizetype first = 0, next = 0; first < rows.size(); first = next) {
+                const TPracticeRecord& practice = rows[first].Practice;
+                QList<TSheetDrawing> drawings;
+                for (; next < rows.size() && rows[next].Practice.Id == practice.Id; ++next) {
+                    const TDrawingRecord& d = rows[next].Drawing;
+                    drawings.append({WhenText(rows[next]), d.Sheet, d.Cell, d.Reference.value_or(QString()), true,
+                                     MeasuresText(d.Measures()), d.ReferenceSha256.value_or(QString())});
+                }
+                pairs << PairsFromSheets(practice.ResultFolder, practice.Stamp, drawings);
             }
-            return entries;
+            return pairs;
         }));
 }
 
@@ -153,40 +152,39 @@ void TPictureHistory::Loaded()
 {
     if (FLoading.isCanceled() || FLoading.future().resultCount() == 0)
         return;
-    const QList<TEntry> entries = FLoading.result();
+    const QList<TReviewPair> pairs = FLoading.result();
     FList->clear();
-    for (const TEntry& entry : entries) {
-        const QString text = entry.Pair.Caption + QLatin1Char('\n') +
-                             (entry.Missing ? tr("見つかりません") : entry.Pair.Measures);
+    for (const TReviewPair& pair : pairs) {
+        const QString text = pair.Caption + QLatin1Char('\n') + (pair.Gone ? tr("見つかりません") : pair.Measures);
         FList->addItem(new QListWidgetItem(
-            QIcon(QPixmap::fromImage(entry.Pair.Drawing.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio,
-                                                               Qt::SmoothTransformation))),
+            QIcon(QPixmap::fromImage(
+                pair.Drawing.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation))),
             text));
     }
     FFirstImage = FLatestImage = {};
     FFirstCaption->clear();
     FLatestCaption->clear();
-    if (!entries.isEmpty()) {
+    if (!pairs.isEmpty()) {
         // Both over the same reference: the latest one's, else the first found.
         QImage reference;
-        for (auto it = entries.crbegin(); it != entries.crend() && reference.isNull(); ++it)
-            if (!it->Missing)
-                reference = it->Pair.Reference;
-        const auto large = [&](const TEntry& entry) {
-            return entry.Missing ? entry.Pair.Drawing : OverReference(entry.Pair.Drawing, reference);
+        for (auto it = pairs.crbegin(); it != pairs.crend() && reference.isNull(); ++it)
+            if (!it->Gone)
+                reference = it->Reference;
+        const auto large = [&](const TReviewPair& pair) {
+            return pair.Gone ? pair.Drawing : OverReference(pair.Drawing, reference);
         };
-        FFirstImage = large(entries.first());
-        FLatestImage = large(entries.last());
-        FFirstCaption->setText(tr("最初 · %1").arg(entries.first().Pair.Caption));
-        FLatestCaption->setText(tr("最新 · %1").arg(entries.last().Pair.Caption));
+        FFirstImage = large(pairs.first());
+        FLatestImage = large(pairs.last());
+        FFirstCaption->setText(tr("最初 · %1").arg(pairs.first().Caption));
+        FLatestCaption->setText(tr("最新 · %1").arg(pairs.last().Caption));
     }
-    const auto show = [](QLabel* label, const QImage& image) {
+    const auto put = [](QLabel* label, const QImage& image) {
         label->setPixmap(image.isNull() ? QPixmap()
                                         : QPixmap::fromImage(image.scaled(kLargeSide, kLargeSide, Qt::KeepAspectRatio,
                                                                           Qt::SmoothTransformation)));
     };
-    show(FFirst, FFirstImage);
-    show(FLatest, FLatestImage);
+    put(FFirst, FFirstImage);
+    put(FLatest, FLatestImage);
     emit Shown();
 }
 

@@ -53,11 +53,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct TEntry
-    {
-        TReviewPair Pair;
-        bool Missing = false; // its sheet is gone
-    };
     void Load(const QString& sha256);
     void Loaded();
 
@@ -69,7 +64,7 @@ private:
     QLabel* FLatestCaption;
     QListWidget* FList;
     QImage FFirstImage, FLatestImage;
-    QFutureWatcher<QList<TEntry>> FLoading;
+    QFutureWatcher<QList<TReviewPair>> FLoading;
 };
 
 // The drawing's lines in red over the reference, both in one square; the drawing alone when

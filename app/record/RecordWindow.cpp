@@ -1,5 +1,6 @@
 #include "app/record/RecordWindow.h"
 
+#include "app/picture/PictureHistory.h"
 #include "app/record/Calendar.h"
 #include "app/record/ProgressCharts.h"
 #include "app/DialogService.h"
@@ -18,8 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-#include "app/picture/PictureHistory.h"
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QUrl>
