@@ -327,9 +327,7 @@ int THistoryDatabase::IdentifyReferences(const QList<std::tuple<QString, qint64,
 {
     QSqlDatabase db = Open();
     TTransaction transaction(db, true);
-    int identified = 0;
-    for (const auto& [path, modified, sha256] : files)
-        identified += IdentifyReference(db, path, modified, sha256);
+    const int identified = ::IdentifyReferences(db, files);
     transaction.Commit();
     return identified;
 }

@@ -73,15 +73,19 @@ QStringList UnidentifiedReferences(QSqlDatabase& db)
     return paths;
 }
 
-int IdentifyReference(QSqlDatabase& db, const QString& path, qint64 modified, const QString& sha256)
+int IdentifyReferences(QSqlDatabase& db, const QList<std::tuple<QString, qint64, QString>>& files)
 {
     QSqlQuery update(db);
     update.prepare(QStringLiteral(
         "UPDATE drawing SET reference_sha256 = ? WHERE reference = ? AND reference_sha256 IS NULL AND practice_id IN"
         " (SELECT id FROM practice WHERE CAST(strftime('%s', saved_utc) AS INTEGER) >= ?)"));
-    update.addBindValue(sha256);
-    update.addBindValue(path);
-    update.addBindValue(modified);
-    Sql::Exec(update);
-    return update.numRowsAffected();
+    int identified = 0;
+    for (const auto& [path, modified, sha256] : files) {
+        update.addBindValue(sha256);
+        update.addBindValue(path);
+        update.addBindValue(modified);
+        Sql::Exec(update);
+        identified += update.numRowsAffected();
+    }
+    return identified;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <tuple>
 
 class QSqlDatabase;
 
@@ -44,9 +45,10 @@ private:
 // The reference files of drawings recorded without the picture they were: before pictures were
 // known by their content. Raises EError.
 QStringList UnidentifiedReferences(QSqlDatabase& db);
-// The file at `path` is the picture `sha256` since `modified` (seconds since 1970): the drawings
-// from it saved since are of that picture. Returns how many were not known before. Raises EError.
-int IdentifyReference(QSqlDatabase& db, const QString& path, qint64 modified, const QString& sha256);
+// Each file (path, modified, SHA-256) is that picture since it was modified (seconds since 1970):
+// the drawings from it saved since are of that picture. Returns how many were not known before.
+// Raises EError.
+int IdentifyReferences(QSqlDatabase& db, const QList<std::tuple<QString, qint64, QString>>& files);
 
 // Every drawing of the picture, oldest first, each with its practice. Raises EError.
 QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha256);
