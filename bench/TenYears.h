@@ -18,7 +18,9 @@ inline constexpr int Practices = Days * PerDay;
 inline constexpr int Drawings = 30;
 inline const QDate Today(2026, 12, 10);
 
-inline TPracticeRecord Practice(int day, int nth = 0)
+// The practice `nth` of the day `day` days before Today; its pictures' files are named by the
+// pattern, %1 their number of five digits.
+inline TPracticeRecord Practice(int day, int nth = 0, const QString& pictures = QStringLiteral("/home/u/refs/%1.jpg"))
 {
     TPracticeRecord p;
     p.SavedUtc = QDateTime(Today.addDays(-day), QTime(8 + 2 * nth, 0), Qt::UTC);
@@ -32,7 +34,7 @@ inline TPracticeRecord Practice(int day, int nth = 0)
     static const qint64 limits[] = {30000, 60000, 120000, 300000};
     for (int i = 0; i < Drawings; ++i) {
         const qint64 picture = (qint64(day) * PerDay * Drawings + nth * Drawings + i) * 7919 % 36000;
-        TDrawingRecord d{i + 1, 30000, limits[i % 4], QStringLiteral("/home/u/refs/%1.jpg").arg(picture), i / 64 + 1, i % 64};
+        TDrawingRecord d{i + 1, 30000, limits[i % 4], pictures.arg(picture, 5, 10, QLatin1Char('0')), i / 64 + 1, i % 64};
         d.ReferenceSha256 = QString::fromLatin1(
             QCryptographicHash::hash(QByteArray::number(picture), QCryptographicHash::Sha256).toHex());
         if (i % 10 != 0) // one in ten could not be measured
@@ -42,17 +44,23 @@ inline TPracticeRecord Practice(int day, int nth = 0)
     return p;
 }
 
+// Records the ten years in the file, oldest first.
+inline void Write(const QString& file, const QString& pictures = QStringLiteral("/home/u/refs/%1.jpg"))
+{
+    THistoryDatabase db(file);
+    for (int day = Days; day > 0; --day)
+        for (int nth = 0; nth < PerDay; ++nth) {
+            TPracticeRecord p = Practice(day, nth, pictures);
+            db.Record(p);
+        }
+}
+
 inline const QString& File()
 {
     static QTemporaryDir dir;
     static const QString file = [] {
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-        THistoryDatabase db(path);
-        for (int day = Days; day > 0; --day)
-            for (int nth = 0; nth < PerDay; ++nth) {
-                TPracticeRecord p = Practice(day, nth);
-                db.Record(p);
-            }
+        Write(path);
         return path;
     }();
     return file;

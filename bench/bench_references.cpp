@@ -8,7 +8,6 @@
 #include "references/ReferenceDeck.h"
 #include "references/ReferenceSession.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -100,28 +99,14 @@ void BM_FirstReferenceOf40000(benchmark::State& state)
 }
 
 // A record of ten years of daily practice (547,500 drawings) made from 36,000 of the 40,000 images,
-// saved up to yesterday, so that the counts come from the paths, as for a folder drawn from before.
+// all older than its practices, so that the counts come from the paths, as for a folder drawn
+// from before.
 QString TenYearsOfManyImages()
 {
     static QTemporaryDir dir;
     static const QString file = [] {
         const QString path = dir.filePath("history.sqlite");
-        const QString folder = ManyImages();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        THistoryDatabase db(path);
-        int drawn = 0;
-        for (int day = TenYears::Days; day > 0; --day)
-            for (int nth = 0; nth < TenYears::PerDay; ++nth) {
-                TPracticeRecord p = TenYears::Practice(day, nth);
-                p.SavedUtc = now.addDays(-day).addSecs(nth * 3600);
-                for (TDrawingRecord& d : p.DrawingRows) {
-                    const int picture = int(qint64(drawn++) * 7919 % 36000);
-                    d.Reference = QStringLiteral("%1/%2.png").arg(folder).arg(picture, 5, 10, QLatin1Char('0'));
-                    d.ReferenceSha256 = QString::fromLatin1(
-                        QCryptographicHash::hash(d.Reference->toUtf8(), QCryptographicHash::Sha256).toHex());
-                }
-                db.Record(p);
-            }
+        TenYears::Write(path, ManyImages() + QStringLiteral("/%1.png"));
         return path;
     }();
     return file;
