@@ -22,11 +22,15 @@ cv::Mat CannyOf(const cv::Mat& grey)
 }
 
 // A reference fitted into the square is centred on white: the border between the picture and
-// the white bands is no edge of the picture, and is left out.
+// the white bands is no edge of the picture, and is left out. A band's border is a row (or
+// column) dark across the whole cell; a picture whose own ground is white (a figure on white)
+// has no such border, and its figure's edges are kept.
 void DropLetterbox(const cv::Mat& grey, cv::Mat& edges)
 {
     const auto blankRow = [&](int y) { return cv::countNonZero(grey.row(y) != 255) == 0; };
     const auto blankColumn = [&](int x) { return cv::countNonZero(grey.col(x) != 255) == 0; };
+    const auto fullRow = [&](int y) { return cv::countNonZero(grey.row(y) != 255) >= 0.9 * grey.cols; };
+    const auto fullColumn = [&](int x) { return cv::countNonZero(grey.col(x) != 255) >= 0.9 * grey.rows; };
     int top = 0, bottom = grey.rows - 1, left = 0, right = grey.cols - 1;
     while (top < bottom && blankRow(top))
         ++top;
@@ -38,13 +42,13 @@ void DropLetterbox(const cv::Mat& grey, cv::Mat& edges)
         --right;
     constexpr int band = 3;
     const auto clear = [&](cv::Rect area) { edges(area & cv::Rect(0, 0, edges.cols, edges.rows)).setTo(0); };
-    if (top > 0)
+    if (top > 0 && fullRow(top))
         clear({0, top - band, edges.cols, 2 * band + 1});
-    if (bottom < grey.rows - 1)
+    if (bottom < grey.rows - 1 && fullRow(bottom))
         clear({0, bottom - band, edges.cols, 2 * band + 1});
-    if (left > 0)
+    if (left > 0 && fullColumn(left))
         clear({left - band, 0, 2 * band + 1, edges.rows});
-    if (right < grey.cols - 1)
+    if (right < grey.cols - 1 && fullColumn(right))
         clear({right - band, 0, 2 * band + 1, edges.rows});
 }
 } // namespace
@@ -69,21 +73,45 @@ cv::Mat EdgesOf(const QImage& reference)
 cv::Mat OutlinesOf(const QImage& reference)
 {
     const cv::Mat grey = GreyOf(reference);
-    cv::Mat smooth;
-    cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 4.5);
-    cv::Mat dx, dy, magnitude;
-    cv::Sobel(smooth, dx, CV_32F, 1, 0);
-    cv::Sobel(smooth, dy, CV_32F, 0, 1);
-    cv::magnitude(dx, dy, magnitude);
-    // The strongest 3.5 % of the gradients of a strongly smoothed picture are its shapes'
-    // outlines, not its textures (grass, wood grain); Canny follows them along. Both numbers
-    // were set on photographs with their main shape traced and laid over unrelated ones.
-    std::vector<float> values(magnitude.begin<float>(), magnitude.end<float>());
-    const size_t at = values.size() * 965 / 1000;
+    const QImage rgb = reference.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+    cv::Mat smooth, lab;
+    cv::GaussianBlur(view, smooth, cv::Size(0, 0), OutlineSmoothing);
+    cv::cvtColor(smooth, lab, cv::COLOR_RGB2Lab);
+    // A colour's border as much as a tone's: at each place the channel of Lab that changes most.
+    std::vector<cv::Mat> channels;
+    cv::split(lab, channels);
+    cv::Mat dx(lab.size(), CV_16S, cv::Scalar(0)), dy(lab.size(), CV_16S, cv::Scalar(0));
+    cv::Mat strength(lab.size(), CV_32F, cv::Scalar(0));
+    for (const cv::Mat& channel : channels) {
+        cv::Mat cx, cy;
+        cv::Sobel(channel, cx, CV_16S, 1, 0);
+        cv::Sobel(channel, cy, CV_16S, 0, 1);
+        for (int y = 0; y < lab.rows; ++y) {
+            const short* ax = cx.ptr<short>(y);
+            const short* ay = cy.ptr<short>(y);
+            short* bx = dx.ptr<short>(y);
+            short* by = dy.ptr<short>(y);
+            float* m = strength.ptr<float>(y);
+            for (int x = 0; x < lab.cols; ++x) {
+                const float v = float(ax[x]) * ax[x] + float(ay[x]) * ay[x];
+                if (v > m[x]) {
+                    m[x] = v;
+                    bx[x] = ax[x];
+                    by[x] = ay[x];
+                }
+            }
+        }
+    }
+    // The strongest of the gradients are the shapes' outlines, not their textures (grass, wood
+    // grain); Canny follows them along. Both numbers were set on the tuning half of the
+    // validation set.
+    std::vector<float> values(strength.begin<float>(), strength.end<float>());
+    const size_t at = size_t(double(values.size()) * OutlineShare);
     std::nth_element(values.begin(), values.begin() + at, values.end());
-    const double high = std::max(40.0, double(values[at]));
+    const double high = std::max(40.0, std::sqrt(double(values[at])));
     cv::Mat edges;
-    cv::Canny(smooth, edges, 0.5 * high, high, 3, true);
+    cv::Canny(dx, dy, edges, 0.5 * high, high, true);
     DropLetterbox(grey, edges);
     return edges;
 }
@@ -100,7 +128,7 @@ std::vector<cv::Point2f> InkOf(const QImage& drawing)
     return points;
 }
 
-TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int side, size_t points)
+TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int side, size_t points, float cap)
 {
     TLevel level;
     level.Side = side;
@@ -114,7 +142,7 @@ TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int 
     }
     cv::Mat free = small == 0; // the distance is to the nearest zero: the edges become zeros
     cv::distanceTransform(free, level.Distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    level.Cap = DistanceCap * side;
+    level.Cap = cap * side;
     cv::min(level.Distance, level.Cap, level.Distance);
     const size_t stride = std::max<size_t>(1, ink.size() / std::max<size_t>(1, points));
     for (size_t i = 0; i < ink.size(); i += stride)

@@ -11,6 +11,8 @@ namespace Chamfer {
 inline constexpr int MinEdges = 30;         // fewer edge pixels than this is a flat reference
 inline constexpr int MinInk = 10;           // fewer ink pixels than this is no drawing to fit
 inline constexpr float DistanceCap = 0.08f; // of the side: an ink pixel far from every edge costs no more
+inline constexpr double OutlineSmoothing = 3;  // pixels: the blur before the outlines are found
+inline constexpr double OutlineShare = 0.93;   // the gradients below this share are no outline
 
 struct TLevel
 {
@@ -30,13 +32,15 @@ struct TLevel
 cv::Mat GreyOf(const QImage& image);
 // The reference's edges, without the border of its white letterbox.
 cv::Mat EdgesOf(const QImage& reference);
-// Only the reference's strongest edges, at a coarser scale: the outlines of its shapes rather
-// than its textures (wood grain, fabric), for measuring against.
+// Only the reference's strongest borders of tone or colour, at a coarser scale: the outlines of
+// its shapes rather than its textures (wood grain, fabric), for measuring against.
 cv::Mat OutlinesOf(const QImage& reference);
 // The drawing's ink: pixels darker than Fit::InkLevel, its stamp left out.
 std::vector<cv::Point2f> InkOf(const QImage& drawing);
-// The level of `side` pixels: the edges reduced to it, their distance map, `points` ink samples.
-TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int side, size_t points);
+// The level of `side` pixels: the edges reduced to it, their distance map capped at `cap` of the
+// side, `points` ink samples.
+TLevel MakeLevel(const cv::Mat& edges, const std::vector<cv::Point2f>& ink, int side, size_t points,
+                 float cap = DistanceCap);
 } // namespace Chamfer
 
 #endif

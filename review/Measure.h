@@ -8,22 +8,28 @@
 #include <QThreadPool>
 #include <optional>
 
+struct TEvidence;
+
 namespace Measure {
-inline constexpr double MaxTiltDeg = 20;
-inline constexpr double NearShare = 0.015; // of the side: ink this close to an edge agrees
-inline constexpr double AsideShare = 0.1;  // of the side: how far the chance frames move
-// Below these a fit is no better than one over a picture the drawing was not made from: set
-// from the drawings traced over photographs and laid over unrelated ones (tst_measure).
-inline constexpr double AgreementFloorPct = 70;
-inline constexpr double AboveChanceFloorPct = 40;
+// A drawing is measured only where the evidence says it was made from its picture: most of its
+// ink on the picture's outlines, enough of the outlines drawn, and its ink on them above what
+// the same fit finds over other pictures. Set on the tuning half of the validation set.
+inline constexpr double AgreementFloorPct = 65;
+inline constexpr double CoverageFloorPct = 15;
+inline constexpr double AboveChanceFloorPct = 5;
+// The proportion and the turn only where they are pinned down: no fit with another of them
+// lays the ink as well, and a slightly other stretch leaves the ink worse.
+inline constexpr double AboveRivalPct = 0;
+inline constexpr double FirmnessFloorPct = 0;
+bool Trusted(const TEvidence& evidence);
 } // namespace Measure
 
 /**
  * @brief Measures a drawing (a thumbnail) against its reference as it was shown, both square
- * and of one side: the review's fit on the reference's outlines, then the turn (−20° to +20°)
- * and the two scales (each within 35 % of the fit's, and within 45 % of each other) searched
- * from a grid of turns and stretches and refined on the same chamfer distances. Nothing when the reference has no edges, the drawing no ink, or
- * the agreement is below the floor. Tens of milliseconds: call it off the user-interface thread.
+ * and of one side: the turn and stretch of the fit that lays its ink best on the reference's
+ * main outlines (review/FrameFit.h), where the evidence (review/Evidence.h) says the drawing
+ * was made from that reference; nothing otherwise. Tens of milliseconds: call it off the
+ * user-interface thread.
  */
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference);
 

@@ -13,22 +13,25 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file
 )
 
-# Real photographs for the tests of the measures, taken from a Debian package's files without
-# installing it (it would bring a whole Python stack): scikit-image's sample data.
+# Real pictures for the tests of the measures and their validation set, taken from a Debian
+# package's files without installing it (it would bring a whole Python stack): scikit-image's
+# sample data, pictures of many kinds (people, an animal, objects, a scene, line art, a silhouette).
 fetch_photographs() {
-  local data tmp files=(coffee camera)
+  local data tmp f missing=() files=(coffee.png camera.png astronaut.png chelsea.png rocket.jpg logo.png
+    horse.png motorcycle_left.png coins.png phantom.png)
   data="$(cd "$(dirname "$0")/.." && pwd)/.testdata"
-  [ -f "$data/coffee.png" ] && [ -f "$data/camera.png" ] && return 0
+  for f in "${files[@]}"; do [ -f "$data/$f" ] || missing+=("$f"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
   mkdir -p "$data"
   tmp=$(mktemp -d)
   (cd "$tmp" && apt-get download python3-skimage >/dev/null 2>&1) || {
-    echo "Could not download python3-skimage for its sample photographs (try apt-get update as root)." >&2
+    echo "Could not download python3-skimage for its sample pictures (try apt-get update as root)." >&2
     rm -rf "$tmp"
     return 1
   }
   dpkg-deb --fsys-tarfile "$tmp"/python3-skimage_*.deb |
-    tar -x -C "$tmp" $(printf "./usr/lib/python3/dist-packages/skimage/data/%s.png " "${files[@]}")
-  for f in "${files[@]}"; do cp "$tmp/usr/lib/python3/dist-packages/skimage/data/$f.png" "$data/$f.png" 2>/dev/null; done
+    tar -x -C "$tmp" $(printf "./usr/lib/python3/dist-packages/skimage/data/%s " "${missing[@]}")
+  for f in "${missing[@]}"; do cp "$tmp/usr/lib/python3/dist-packages/skimage/data/$f" "$data/$f"; done
   rm -rf "$tmp"
 }
 

@@ -1,127 +1,83 @@
+// The measures on drawings of known truth. The validation set's held-out pictures (the method's
+// numbers were set on the other half) hold the floors: how often a drawing made from its
+// picture is measured, how rarely one that was not, and how near the truth the proportion and
+// tilt come. A plain rectangle, a star and a few cases a learner meets are rows of their own.
+#include "review/Evidence.h"
 #include "review/Measure.h"
 #include "Silhouette.h"
+#include "validation/Hand.h"
+#include "validation/ValidationSet.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
 
+using namespace Validation;
+
 namespace {
 constexpr int kSide = 512;
-const QString kPhotos = QStringLiteral(TENARAI_PHOTOS);
+// Under the sanitizers a sixth of the set is measured, for memory faults only: the floors need
+// the whole of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kEvery = 6;
+#else
+constexpr int kEvery = 1;
+#endif
 
-QImage SilhouetteReference()
+double Quantile(QList<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? NAN : values[std::min(values.size() - 1, qsizetype(q * double(values.size())))];
+}
+
+// A black rectangle on white, as a 640 × 400 picture shown in the cell.
+TPicture Rectangle()
+{
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRect(170, 90, 300, 220), Qt::black);
+    return Placed(image, "rectangle", "figure", THalf::HeldOut);
+}
+
+TPicture Star()
 {
     QImage image(kSide, kSide, QImage::Format_RGB32);
     image.fill(QColor(90, 160, 220));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Silhouette(), QColor(140, 40, 30));
-    return image;
+    painter.end();
+    return Placed(image, "star", "figure", THalf::HeldOut);
 }
 
-// A photograph as a reference is shown: fitted into the cell, centred on white.
-QImage Photograph(const QString& name)
+// The rectangle's outline in cell coordinates: 640 × 400 fitted into 512 is scaled by 0.8.
+QList<QPolygonF> RectangleOutline()
 {
-    const QImage photo(kPhotos + QLatin1Char('/') + name);
-    if (photo.isNull())
-        return {};
-    QImage cell(kSide, kSide, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    const QImage fitted = photo.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter(&cell).drawImage((kSide - fitted.width()) / 2, (kSide - fitted.height()) / 2, fitted);
-    return cell;
+    const QRectF r(170 * 0.8, 56 + 90 * 0.8, 300 * 0.8, 220 * 0.8);
+    return {QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()})};
 }
 
-// The outline of a photograph's main shape, traced pixel by pixel: the boundary of the largest
-// connected region of dark pixels (the cameraman's coat) or of bright ones (the cup's rim).
-QList<QPointF> TracedOutline(const QImage& reference, bool dark)
+QList<QPolygonF> StarOutline()
 {
-    const QImage grey = reference.convertToFormat(QImage::Format_Grayscale8);
-    const auto inside = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= kSide || y >= kSide)
-            return false;
-        const int v = grey.constScanLine(y)[x];
-        return dark ? v < 50 : v > 190 && v < 255;
-    };
-    QList<int> label(kSide * kSide, 0), sizes{0};
-    for (int start = 0; start < kSide * kSide; ++start) {
-        if (label[start] || !inside(start % kSide, start / kSide))
-            continue;
-        const int id = int(sizes.size());
-        sizes << 0;
-        QList<int> stack{start};
-        label[start] = id;
-        while (!stack.isEmpty()) {
-            const int at = stack.takeLast();
-            ++sizes[id];
-            const int x = at % kSide, y = at / kSide;
-            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-                if (inside(x + d.x(), y + d.y()) && !label[(y + d.y()) * kSide + x + d.x()]) {
-                    label[(y + d.y()) * kSide + x + d.x()] = id;
-                    stack << (y + d.y()) * kSide + x + d.x();
-                }
-        }
-    }
-    const int largest = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
-    // Its outer boundary only: the region's holes are filled, by flooding what lies outside it
-    // from the cell's border, and the cell's border itself is no outline.
-    QList<bool> outside(kSide * kSide, false);
-    QList<int> stack;
-    for (int i = 0; i < kSide; ++i)
-        for (const int at : {i, (kSide - 1) * kSide + i, i * kSide, i * kSide + kSide - 1})
-            if (label[at] != largest && !outside[at]) {
-                outside[at] = true;
-                stack << at;
-            }
-    while (!stack.isEmpty()) {
-        const int at = stack.takeLast();
-        const int x = at % kSide, y = at / kSide;
-        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const int nx = x + d.x(), ny = y + d.y(), next = ny * kSide + nx;
-            if (nx >= 0 && ny >= 0 && nx < kSide && ny < kSide && !outside[next] && label[next] != largest) {
-                outside[next] = true;
-                stack << next;
-            }
-        }
-    }
-    const auto out = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < kSide && y < kSide && outside[y * kSide + x];
-    };
-    QList<QPointF> outline;
-    for (int y = 1; y < kSide - 1; ++y)
-        for (int x = 1; x < kSide - 1; ++x)
-            if (!out(x, y) && (out(x - 1, y) || out(x + 1, y) || out(x, y - 1) || out(x, y + 1)))
-                outline << QPointF(x, y);
-    return outline;
+    QList<QPolygonF> lines;
+    for (const QPolygonF& polygon : Silhouette().toSubpathPolygons())
+        lines << polygon;
+    return lines;
 }
-
-// The drawing: the outline stretched along the reference's axes, turned clockwise, scaled and
-// shifted by known amounts, as 1-pixel lines on a thumbnail with its stamp.
-QImage Drawing(const QString& subject, double wide, double tall, double turnDeg, double scale, QPointF shift)
+QString Explained(const TEvidence& e)
 {
-    QImage image(kSide, kSide, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QTransform frame;
-    frame.translate(kSide / 2.0 + shift.x(), kSide / 2.0 + shift.y());
-    frame.rotate(turnDeg);
-    frame.scale(scale * wide, scale * tall);
-    frame.translate(-kSide / 2.0, -kSide / 2.0);
-    painter.setPen(QPen(Qt::black, 0));
-    if (subject == QLatin1String("silhouette"))
-        painter.drawPath(frame.map(Silhouette()));
-    else
-        for (const QPointF& p : TracedOutline(Photograph(subject), subject == QLatin1String("camera.png")))
-            painter.drawPoint(frame.map(p));
-    painter.fillRect(QRect(2, 2, 140, 20), Qt::black); // the stamp, which must not count
-    return image;
-}
-
-QImage ReferenceOf(const QString& subject)
-{
-    return subject == QLatin1String("silhouette") ? SilhouetteReference() : Photograph(subject);
+    return QString("agreement %1, coverage %2, at half size %3 against chance %4 (of %5 others) and a rival %6, "
+                   "firmness %7")
+        .arg(e.AgreementPct)
+        .arg(e.CoveragePct)
+        .arg(e.HalfAgreementPct)
+        .arg(e.ChancePct)
+        .arg(e.Others)
+        .arg(e.RivalPct)
+        .arg(e.FirmnessPct);
 }
 } // namespace
 
@@ -129,92 +85,143 @@ class TestMeasure : public QObject
 {
     Q_OBJECT
 
+    QList<TCase> FCases;
+    QList<std::optional<TMeasures>> FResults;
+
 private slots:
     void initTestCase()
     {
-        QVERIFY2(!Photograph("coffee.png").isNull() && !Photograph("camera.png").isNull(),
-                 qPrintable("the sample photographs are missing from " + kPhotos + ": run scripts/setup.sh"));
+        QList<TPicture> pictures = Pictures();
+        QVERIFY2(!pictures.isEmpty(), qPrintable("the sample pictures are missing from " + PhotoFolder() + ": run scripts/setup.sh"));
+        pictures.removeIf([](const TPicture& p) { return p.Half != THalf::HeldOut; });
+        FCases = MakeSet(pictures, kEvery);
+        FResults = QtConcurrent::blockingMapped(FCases, [](const TCase& c) { return MeasureDrawing(c.Drawing, c.Reference); });
     }
 
-    // A drawing traced from the reference's own outline and distorted by known amounts comes back
-    // with those amounts: within 3 % in proportion and 1.5° in tilt, its agreement above 80 %.
-    void measuresFindTheDistortion_data()
+    // Each class of the held-out pictures: made from the picture, measured at least this often;
+    // not made from it, at most this often.
+    void validationRates_data()
     {
-        QTest::addColumn<QString>("subject");
-        QTest::addColumn<double>("wide");
-        QTest::addColumn<double>("tall");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("least");
+        QTest::addColumn<double>("most");
+        QTest::newRow("whole tracings") << int(TClass::Whole) << 90.0 << 100.0;
+        QTest::newRow("half tracings") << int(TClass::Half) << 70.0 << 100.0;
+        QTest::newRow("tracings of another picture") << int(TClass::OtherPicture) << 0.0 << 5.0;
+        QTest::newRow("scribbles") << int(TClass::Scribble) << 0.0 << 5.0;
+        QTest::newRow("simple shapes") << int(TClass::Shape) << 0.0 << 5.0;
+    }
+    void validationRates()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, least);
+        QFETCH(double, most);
+        if (kEvery > 1)
+            QSKIP("a part of the set only: the rates are checked in the ordinary build");
+        int count = 0, measured = 0;
+        for (qsizetype i = 0; i < FCases.size(); ++i)
+            if (FCases[i].Class == TClass(kind)) {
+                ++count;
+                measured += FResults[i].has_value();
+            }
+        QVERIFY(count >= 36);
+        const double rate = 100.0 * measured / count;
+        QVERIFY2(rate >= least && rate <= most, qPrintable(QString("%1 % of %2 measured").arg(rate).arg(count)));
+    }
+
+    // Where a drawing made from the picture is measured, its proportion and tilt are the
+    // truth's (medians and 90th percentiles), and its agreement falls as the hand shakes more.
+    void validationErrors()
+    {
+        if (kEvery > 1)
+            QSKIP("a part of the set only: the errors are checked in the ordinary build");
+        QList<double> aspect, tilt, agreement[3];
+        for (qsizetype i = 0; i < FCases.size(); ++i)
+            if (MadeFrom(FCases[i].Class) && FResults[i]) {
+                aspect << std::abs(FResults[i]->AspectPct - FCases[i].AspectPct());
+                tilt << std::abs(FResults[i]->TiltDeg - FCases[i].TiltDeg());
+                agreement[FCases[i].Wobble] << FResults[i]->AgreementPct;
+            }
+        const QString seen = QString("proportion %1 / %2, tilt %3 / %4")
+                                 .arg(Quantile(aspect, 0.5))
+                                 .arg(Quantile(aspect, 0.9))
+                                 .arg(Quantile(tilt, 0.5))
+                                 .arg(Quantile(tilt, 0.9));
+        QVERIFY2(Quantile(aspect, 0.5) <= 3 && Quantile(aspect, 0.9) <= 6, qPrintable(seen));
+        QVERIFY2(Quantile(tilt, 0.5) <= 1 && Quantile(tilt, 0.9) <= 3, qPrintable(seen));
+        const auto mean = [](const QList<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+        QVERIFY2(mean(agreement[0]) > mean(agreement[1]) && mean(agreement[1]) > mean(agreement[2]) + 2,
+                 qPrintable(QString("%1 %2 %3").arg(mean(agreement[0])).arg(mean(agreement[1])).arg(mean(agreement[2]))));
+    }
+
+    // A plain figure traced true, stretched or turned by known amounts, with a steady hand.
+    void knownFigures_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<double>("stretch");
         QTest::addColumn<double>("turn");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<double>("leastAgreement");
         const QPointF none;
-        QTest::newRow("as it is") << "silhouette" << 1.0 << 1.0 << 0.0 << 1.0 << none;
-        QTest::newRow("10 % taller") << "silhouette" << 1.0 << 1.1 << 0.0 << 1.0 << none;
-        QTest::newRow("20 % taller") << "silhouette" << 1.0 << 1.2 << 0.0 << 1.0 << none;
-        QTest::newRow("10 % wider") << "silhouette" << 1.1 << 1.0 << 0.0 << 1.0 << none;
-        QTest::newRow("turned 5° clockwise") << "silhouette" << 1.0 << 1.0 << 5.0 << 1.0 << none;
-        QTest::newRow("turned 5° anticlockwise") << "silhouette" << 1.0 << 1.0 << -5.0 << 1.0 << none;
-        QTest::newRow("turned 12° clockwise") << "silhouette" << 1.0 << 1.0 << 12.0 << 1.0 << none;
-        QTest::newRow("turned 12° anticlockwise") << "silhouette" << 1.0 << 1.0 << -12.0 << 1.0 << none;
-        QTest::newRow("smaller and shifted") << "silhouette" << 1.0 << 1.0 << 0.0 << 0.8 << QPointF(60, -40);
-        QTest::newRow("larger, shifted, taller, turned") << "silhouette" << 1.0 << 1.1 << -5.0 << 1.2
-                                                         << QPointF(-30, 20);
-        QTest::newRow("photograph as it is") << "coffee.png" << 1.0 << 1.0 << 0.0 << 1.0 << none;
-        QTest::newRow("photograph 10 % taller") << "coffee.png" << 1.0 << 1.1 << 0.0 << 1.0 << none;
-        QTest::newRow("photograph turned 12°") << "coffee.png" << 1.0 << 1.0 << 12.0 << 1.0 << none;
-        QTest::newRow("photograph smaller, shifted") << "coffee.png" << 1.0 << 1.0 << 0.0 << 0.85 << QPointF(40, 30);
-        QTest::newRow("cameraman as he is") << "camera.png" << 1.0 << 1.0 << 0.0 << 1.0 << none;
-        QTest::newRow("cameraman 20 % taller") << "camera.png" << 1.0 << 1.2 << 0.0 << 1.0 << none;
-        QTest::newRow("cameraman 10 % wider, turned 5°") << "camera.png" << 1.1 << 1.0 << -5.0 << 1.0 << none;
+        QTest::newRow("rectangle drawn true") << "rectangle" << 0.0 << 0.0 << 1.0 << none << 90.0;
+        QTest::newRow("rectangle 20 % taller") << "rectangle" << 0.2 << 0.0 << 1.0 << none << 80.0;
+        QTest::newRow("rectangle turned 10° clockwise") << "rectangle" << 0.0 << 10.0 << 1.0 << none << 80.0;
+        QTest::newRow("rectangle smaller, shifted") << "rectangle" << 0.0 << 0.0 << 0.85 << QPointF(30, -20) << 80.0;
+        QTest::newRow("star drawn true") << "star" << 0.0 << 0.0 << 1.0 << none << 90.0;
+        QTest::newRow("star 10 % wider, turned 5° anticlockwise") << "star" << -0.1 << -5.0 << 1.0 << none << 80.0;
+        QTest::newRow("star larger, shifted, taller, turned") << "star" << 0.1 << -5.0 << 1.15 << QPointF(-30, 20) << 80.0;
     }
-    void measuresFindTheDistortion()
+    void knownFigures()
     {
-        QFETCH(QString, subject);
-        QFETCH(double, wide);
-        QFETCH(double, tall);
+        QFETCH(QString, figure);
+        QFETCH(double, stretch);
         QFETCH(double, turn);
         QFETCH(double, scale);
         QFETCH(QPointF, shift);
-        const std::optional<TMeasures> m =
-            MeasureDrawing(Drawing(subject, wide, tall, turn, scale, shift), ReferenceOf(subject));
-        QVERIFY(m);
-        const double aspect = (tall / wide - 1) * 100;
-        const QString seen = QString("aspect %1 (wanted %2), tilt %3 (wanted %4), agreement %5, chance %6")
-                                 .arg(m->AspectPct)
-                                 .arg(aspect)
-                                 .arg(m->TiltDeg)
-                                 .arg(turn)
-                                 .arg(m->AgreementPct)
-                                 .arg(m->ChancePct);
-        QVERIFY2(qAbs(m->AspectPct - aspect) <= 3, qPrintable(seen));
-        QVERIFY2(qAbs(m->TiltDeg - turn) <= 1.5, qPrintable(seen));
-        QVERIFY2(m->AgreementPct > 80, qPrintable(seen));
+        QFETCH(double, leastAgreement);
+        const bool rectangle = figure == "rectangle";
+        const TPicture picture = rectangle ? Rectangle() : Star();
+        QRandomGenerator random(7);
+        const TDistortion distortion{stretch, turn, scale, shift};
+        const QImage drawing = Thumbnail(HandStrokes(rectangle ? RectangleOutline() : StarOutline(), distortion, 0.7, random));
+        const std::optional<TMeasures> m = MeasureDrawing(drawing, picture.Cell);
+        QVERIFY2(m, qPrintable(Explained(EvidenceOf(drawing, picture.Cell))));
+        const QString seen = QString("proportion %1, tilt %2, agreement %3").arg(m->AspectPct).arg(m->TiltDeg).arg(m->AgreementPct);
+        QVERIFY2(std::abs(m->AspectPct - 100 * stretch) <= 3, qPrintable(seen));
+        QVERIFY2(std::abs(m->TiltDeg - turn) <= (rectangle && turn != 0 ? 2 : 1.5), qPrintable(seen));
+        QVERIFY2(m->AgreementPct >= leastAgreement, qPrintable(seen));
         QCOMPARE(MeasuresText(m).count(QStringLiteral(" · ")), 2);
     }
 
-    // A drawing over a picture it was not made from, a flat picture, or no drawing at all: the
-    // fit cannot stand behind a number, and none is given. (The cup's rim is no case here: an
-    // ellipse lies well on anything round, and that is a drawing of a round thing measured.)
+    // What the fit cannot stand behind gets no number: two strokes beside a picture, a drawing
+    // over a flat picture, no drawing at all.
     void nothingTheFitCannotSupport_data()
     {
-        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("drawing");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("the star over the coffee") << "silhouette" << "coffee.png";
-        QTest::newRow("the star over the camera") << "silhouette" << "camera.png";
-        QTest::newRow("the cameraman over the coffee") << "camera.png" << "coffee.png";
-        QTest::newRow("a flat reference") << "silhouette" << "flat";
-        QTest::newRow("no drawing") << "blank" << "silhouette";
+        QTest::newRow("two strokes beside the cameraman") << "two strokes" << "camera.png";
+        QTest::newRow("two strokes beside the star") << "two strokes" << "star";
+        QTest::newRow("the star over a flat picture") << "star" << "flat";
+        QTest::newRow("no drawing") << "blank" << "star";
     }
     void nothingTheFitCannotSupport()
     {
-        QFETCH(QString, subject);
+        QFETCH(QString, drawing);
         QFETCH(QString, reference);
         QImage flat(kSide, kSide, QImage::Format_RGB32);
         flat.fill(QColor(200, 120, 60));
-        QImage blank(kSide, kSide, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        const QImage drawing = subject == "blank" ? blank : Drawing(subject, 1, 1, 0, 1, {});
-        const std::optional<TMeasures> m = MeasureDrawing(drawing, reference == "flat" ? flat : ReferenceOf(reference));
-        QVERIFY2(!m, qPrintable(m ? QString("agreement %1, chance %2").arg(m->AgreementPct).arg(m->ChancePct) : QString()));
+        const QImage picture = reference == "flat" ? flat
+                               : reference == "star" ? Star().Cell
+                                                     : Placed(QImage(PhotoFolder() + "/" + reference), reference, {}, THalf::HeldOut).Cell;
+        QRandomGenerator random(3);
+        QList<QPolygonF> strokes;
+        if (drawing == "two strokes") // a "<" off to one side
+            strokes << QPolygonF({QPointF(520, 200), QPointF(420, 260)}) << QPolygonF({QPointF(420, 260), QPointF(520, 320)});
+        else if (drawing == "star")
+            strokes = HandStrokes(StarOutline(), {}, 0.7, random);
+        const std::optional<TMeasures> m = MeasureDrawing(Thumbnail(strokes), picture);
+        QVERIFY2(!m, qPrintable(Explained(EvidenceOf(Thumbnail(strokes), picture))));
         QCOMPARE(MeasuresText(m), "測れませんでした");
     }
 
