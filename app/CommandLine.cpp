@@ -29,6 +29,10 @@ QString HelpText()
         "  --import-results DIR\n"
         "                     DIR にある以前の結果の画像を練習の記録に読み込み、加えた回数を表示して\n"
         "                     終わります（ウィンドウは開きません）\n"
+        "  --measure DRAWING REFERENCE\n"
+        "                     白地に黒い線の絵 DRAWING（サムネイル、スキャン、紙の絵の写真）を参考画像\n"
+        "                     REFERENCE と比べて測り、結果を1行で表示して終わります\n"
+        "                     （例: aspect_pct=+12.3 tilt_deg=-3.1 agreement_pct=81 coverage_pct=64）\n"
         "  --language ja|en   表示する言語（日本語か英語。既定はメニューで選んだもの、なければ日本語）\n"));
 }
 } // namespace
@@ -48,7 +52,8 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
     const QCommandLineOption redraw(QStringLiteral("redraw"));
     const QCommandLineOption importResults(QStringLiteral("import-results"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANGUAGE"));
-    parser.addOptions({help, version, plan, references, redraw, resultDir, exportHistory, importResults, language});
+    const QCommandLineOption measure(QStringLiteral("measure"), QString(), QStringLiteral("DRAWING"));
+    parser.addOptions({help, version, plan, references, redraw, resultDir, exportHistory, importResults, language, measure});
 
     const auto fail = [&](const QString& message) {
         result.ExitCode = 2;
@@ -61,7 +66,7 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
             return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "知らないオプションです: %1"))
                             .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
                                  unknown.first()));
-        for (const char* name : {"plan", "references", "result-dir", "export-history", "import-results", "language"})
+        for (const char* name : {"plan", "references", "result-dir", "export-history", "import-results", "language", "measure"})
             if (parser.errorText().contains(QLatin1String("--") + QLatin1String(name) + QLatin1String("'")))
                 return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "オプションに値がありません: --%1")).arg(QLatin1String(name)));
         return fail(parser.errorText());
@@ -74,6 +79,14 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         result.ExitCode = 0;
         result.Output = QStringLiteral("tenarai %1\n").arg(QStringLiteral(TENARAI_VERSION));
+        return result;
+    }
+    if (parser.isSet(measure)) {
+        // The drawing is the option's value, the reference the one argument after it.
+        if (parser.positionalArguments().size() != 1)
+            return fail(TerminalText(QT_TRANSLATE_NOOP("Terminal", "--measure には絵と参考画像の2つのファイルを指定してください")));
+        result.MeasureDrawing = parser.value(measure);
+        result.MeasureReference = parser.positionalArguments().first();
         return result;
     }
     if (!parser.positionalArguments().isEmpty())

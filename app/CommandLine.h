@@ -16,6 +16,8 @@ struct TCommandLine
     QString ExportHistory;     // write the practice record here as CSV, and start no window
     QString ImportResults;     // read the old sheets of this folder into the record, and start no window
     bool Redraw = false;       // the pictures due to be drawn again are the references
+    QString MeasureDrawing;    // measure this drawing against MeasureReference, and start no window
+    QString MeasureReference;
 
     // When set, the program does not start: it prints these and ends with ExitCode.
     std::optional<int> ExitCode;

@@ -3,6 +3,7 @@
 #include "app/Display.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/MeasureCommand.h"
 #include "app/UnixSignals.h"
 #include "history/Database.h"
 #include "history/History.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
             std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
             return *commandLine.ExitCode;
         }
+        if (!commandLine.MeasureDrawing.isEmpty())
+            return RunMeasureCommand(commandLine.MeasureDrawing, commandLine.MeasureReference);
         if (!commandLine.ExportHistory.isEmpty()) {
             // No window: the record is read and written, and the program ends.
             try {

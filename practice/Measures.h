@@ -36,9 +36,10 @@ struct TMeasures
 {
     double AspectPct = 0;    // 縦横比: the drawing's height for its width against the reference's, −1, in %
     double TiltDeg = 0;      // 傾き: how far the drawing is turned clockwise on the screen
-    double AgreementPct = 0; // 一致: the ink within 1.5 % of the side of a reference edge
-    double ChancePct = 0;    // the same, with the drawing moved off its fit: what chance gives
+    double AgreementPct = 0; // 一致: the ink within 0.8 % of the side of a reference outline
+    double ChancePct = 0;    // the same for the best fit over other pictures: what chance gives
     TMeasureFrame Frame;     // lays the drawing on the reference
+    double CoveragePct = 0;  // 輪郭: the reference's outlines within 0.8 % of the side of the ink
     bool operator==(const TMeasures&) const = default;
 };
 

@@ -16,13 +16,34 @@ bool Measure::Trusted(const TEvidence& e)
            e.HalfAgreementPct - e.RivalPct >= AboveRivalPct && e.FirmnessPct >= FirmnessFloorPct;
 }
 
+QString Measure::WhyNot(const TEvidence& e)
+{
+    const auto text = [](const char* source) { return QCoreApplication::translate("Measure", source); };
+    if (!e.Usable)
+        return text(QT_TRANSLATE_NOOP("Measure", "絵に線がないか、参考画像に輪郭がありません"));
+    if (e.AgreementPct < AgreementFloorPct)
+        return text(QT_TRANSLATE_NOOP("Measure", "線の多くが参考画像の輪郭に沿っていません"));
+    if (e.CoveragePct < CoverageFloorPct)
+        return text(QT_TRANSLATE_NOOP("Measure", "参考画像の輪郭のうち描かれた部分が少なすぎます"));
+    if (e.HalfAgreementPct - e.ChancePct < AboveChanceFloorPct)
+        return text(QT_TRANSLATE_NOOP("Measure", "線がほかの絵にも同じくらい合います"));
+    if (!Trusted(e))
+        return text(QT_TRANSLATE_NOOP("Measure", "縦横比と傾きが一通りに決まりません"));
+    return {};
+}
+
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference)
 {
-    const TEvidence evidence = EvidenceOf(drawing, reference);
+    return MeasuresOf(EvidenceOf(drawing, reference));
+}
+
+std::optional<TMeasures> MeasuresOf(const TEvidence& evidence)
+{
     if (!Measure::Trusted(evidence))
         return std::nullopt;
     TMeasures measures;
     measures.AgreementPct = evidence.AgreementPct;
+    measures.CoveragePct = evidence.CoveragePct;
     measures.ChancePct = evidence.ChancePct;
     // The frame lays the drawing back: its stretch and turn are the drawing's error undone.
     const TMeasureFrame& f = evidence.Frame;

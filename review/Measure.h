@@ -22,6 +22,8 @@ inline constexpr double AboveChanceFloorPct = 5;
 inline constexpr double AboveRivalPct = 0;
 inline constexpr double FirmnessFloorPct = 0;
 bool Trusted(const TEvidence& evidence);
+// Why a drawing was not measured, in plain words; empty where it was.
+QString WhyNot(const TEvidence& evidence);
 } // namespace Measure
 
 /**
@@ -32,6 +34,8 @@ bool Trusted(const TEvidence& evidence);
  * user-interface thread.
  */
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference);
+// The measures the evidence stands behind; nothing where it does not.
+std::optional<TMeasures> MeasuresOf(const TEvidence& evidence);
 
 /**
  * @brief Measures finished drawings one at a time on a thread of its own at low priority, so

@@ -28,6 +28,26 @@ Licence: MIT
         <source>縦横比 %1% · 傾き %2° · 一致 %3%</source>
         <translation>Proportion %1% · Tilt %2° · Agreement %3%</translation>
     </message>
+    <message>
+        <source>絵に線がないか、参考画像に輪郭がありません</source>
+        <translation>the drawing has no lines, or the picture no outlines</translation>
+    </message>
+    <message>
+        <source>線の多くが参考画像の輪郭に沿っていません</source>
+        <translation>most of the lines do not follow the picture&apos;s outlines</translation>
+    </message>
+    <message>
+        <source>参考画像の輪郭のうち描かれた部分が少なすぎます</source>
+        <translation>too little of the picture&apos;s outlines is drawn</translation>
+    </message>
+    <message>
+        <source>線がほかの絵にも同じくらい合います</source>
+        <translation>the lines fit other pictures as well</translation>
+    </message>
+    <message>
+        <source>縦横比と傾きが一通りに決まりません</source>
+        <translation>the proportion and tilt cannot be told for certain</translation>
+    </message>
 </context>
 <context>
     <name>Raster</name>
@@ -1074,6 +1094,10 @@ See tenarai --help for more.
   --import-results DIR
                      DIR にある以前の結果の画像を練習の記録に読み込み、加えた回数を表示して
                      終わります（ウィンドウは開きません）
+  --measure DRAWING REFERENCE
+                     白地に黒い線の絵 DRAWING（サムネイル、スキャン、紙の絵の写真）を参考画像
+                     REFERENCE と比べて測り、結果を1行で表示して終わります
+                     （例: aspect_pct=+12.3 tilt_deg=-3.1 agreement_pct=81 coverage_pct=64）
   --language ja|en   表示する言語（日本語か英語。既定はメニューで選んだもの、なければ日本語）
 </source>
         <translation>Usage: tenarai [options]
@@ -1095,8 +1119,35 @@ Options:
   --import-results DIR
                      read the earlier result sheets in DIR into the practice record,
                      print how many practices were added and exit (no window)
+  --measure DRAWING REFERENCE
+                     measure DRAWING (dark lines on a light ground: a thumbnail, a scan,
+                     a photograph of a drawing on paper) against the picture REFERENCE,
+                     print the result on one line and exit
+                     (for example: aspect_pct=+12.3 tilt_deg=-3.1 agreement_pct=81 coverage_pct=64)
   --language ja|en   the language of the program (Japanese or English; by default
                      the one chosen in the menu, otherwise Japanese)
+</translation>
+    </message>
+    <message>
+        <source>--measure には絵と参考画像の2つのファイルを指定してください</source>
+        <translation>--measure takes two files: the drawing and the picture</translation>
+    </message>
+    <message>
+        <source>tenarai: ファイルが見つかりません: %1
+</source>
+        <translation>tenarai: no such file: %1
+</translation>
+    </message>
+    <message>
+        <source>tenarai: ふつうのファイルではありません: %1
+</source>
+        <translation>tenarai: not a regular file: %1
+</translation>
+    </message>
+    <message>
+        <source>tenarai: 画像として読めません: %1
+</source>
+        <translation>tenarai: cannot be read as an image: %1
 </translation>
     </message>
 </context>
