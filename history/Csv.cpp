@@ -46,7 +46,7 @@ void WriteCsv(QSqlDatabase& db, const QString& file)
     if (!query.exec(QStringLiteral(
             "SELECT p.id, p.started_utc, p.saved_utc, p.utc_offset_min, p.drawings, p.total_ms, p.plan,"
             " p.reference_folder, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms, d.reference,"
-            " d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct FROM practice p"
+            " d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct, d.coverage_pct FROM practice p"
             " JOIN drawing d ON d.practice_id = p.id ORDER BY p.id, d.number")))
         throw EError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
                                                                 : query.lastError().databaseText());
@@ -55,10 +55,10 @@ void WriteCsv(QSqlDatabase& db, const QString& file)
         throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
                          .arg(QDir::toNativeSeparators(file), out.errorString()));
     out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
-              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct\r\n");
+              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct,coverage_pct\r\n");
     while (query.next()) {
         QStringList fields;
-        for (int i = 0; i < 19; ++i) {
+        for (int i = 0; i < 20; ++i) {
             const QVariant raw = query.value(i);
             const QString value = raw.isNull() ? QString() : i == 8 ? Sql::PathOf(raw) : raw.toString();
             fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);

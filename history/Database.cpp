@@ -17,9 +17,7 @@
 
 using namespace Sql;
 
-namespace {
-// The practice's mean agreement, from its drawings as they are now.
-void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
+void THistoryDatabase::UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
 {
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE practice SET agreement_pct = (SELECT AVG(agreement_pct) FROM drawing"
@@ -29,6 +27,7 @@ void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
     Exec(update);
 }
 
+namespace {
 QAtomicInteger<int> gConnections;
 } // namespace
 
@@ -150,9 +149,16 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
     practice.Id = insert.lastInsertId().toLongLong();
     QSqlQuery row(db);
     row.prepare(QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell,"
-                               " aspect_pct, tilt_deg, agreement_pct, reference_sha256)"
-                               " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                               " aspect_pct, tilt_deg, agreement_pct, reference_sha256, coverage_pct, measure_method,"
+                               " first_aspect_pct, first_tilt_deg, first_agreement_pct)"
+                               " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const TDrawingRecord& drawing : practice.DrawingRows) {
+        // Measures of another method (a practice kept by an older program) are kept aside, and
+        // the drawing measured again.
+        const bool current = drawing.Method == MeasureMethod;
+        const bool first = !current && drawing.AgreementPct;
+        const auto ours = [current](const std::optional<double>& v) { return current ? Finite(v) : std::nullopt; };
+        const auto theirs = [first](const std::optional<double>& v) { return first ? Finite(v) : std::nullopt; };
         row.addBindValue(practice.Id);
         row.addBindValue(drawing.Number);
         row.addBindValue(Nullable(drawing.DrawMs));
@@ -160,10 +166,15 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
         row.addBindValue(Nullable(drawing.Reference));
         row.addBindValue(drawing.Sheet);
         row.addBindValue(drawing.Cell);
-        row.addBindValue(Nullable(drawing.AspectPct));
-        row.addBindValue(Nullable(drawing.TiltDeg));
-        row.addBindValue(Nullable(drawing.AgreementPct));
+        row.addBindValue(Nullable(ours(drawing.AspectPct)));
+        row.addBindValue(Nullable(ours(drawing.TiltDeg)));
+        row.addBindValue(Nullable(ours(drawing.AgreementPct)));
         row.addBindValue(Nullable(drawing.ReferenceSha256));
+        row.addBindValue(Nullable(ours(drawing.CoveragePct)));
+        row.addBindValue(current ? QVariant(MeasureMethod) : first ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
+        row.addBindValue(Nullable(theirs(drawing.AspectPct)));
+        row.addBindValue(Nullable(theirs(drawing.TiltDeg)));
+        row.addBindValue(Nullable(theirs(drawing.AgreementPct)));
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
@@ -238,34 +249,6 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
              OptionalReal(query.value(7)), OptionalReal(query.value(8)),
              OptionalText(query.value(9))});
     return drawings;
-}
-
-void THistoryDatabase::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
-                                   const TMeasures& measures)
-{
-    QSqlDatabase db = Open();
-    TTransaction transaction(db);
-    QSqlQuery practice(db);
-    practice.prepare(QStringLiteral("SELECT id FROM practice WHERE stamp = ? AND result_folder = ?"));
-    practice.addBindValue(stamp);
-    practice.addBindValue(PathValue(resultFolder));
-    Exec(practice);
-    QList<qint64> ids;
-    while (practice.next())
-        ids.append(practice.value(0).toLongLong());
-    for (const qint64 id : ids) {
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral("UPDATE drawing SET aspect_pct = ?, tilt_deg = ?, agreement_pct = ?"
-                                      " WHERE practice_id = ? AND number = ?"));
-        update.addBindValue(measures.AspectPct);
-        update.addBindValue(measures.TiltDeg);
-        update.addBindValue(measures.AgreementPct);
-        update.addBindValue(id);
-        update.addBindValue(number);
-        Exec(update);
-        UpdateMeanAgreement(db, id);
-    }
-    transaction.Commit();
 }
 
 TMeasureMeans THistoryDatabase::MeansOver(QDate first, QDate last)

@@ -19,7 +19,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 
@@ -36,8 +36,18 @@ public:
     QList<TPracticeRecord> RecordNew(QList<TPracticeRecord> practices);
     THistorySummary Summary(QDate today);
     QList<TDrawingRecord> DrawingsOf(qint64 practice);
-    // A drawing's measures, taken after its practice was recorded.
-    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TMeasures& measures);
+    // What the method found of a drawing after its practice was recorded: its measures, or that
+    // it could not take any. A drawing the method has measured already is left as it is.
+    struct TMeasuresWritten
+    {
+        int Practices = 0; // of these sheets: none while the practice waits for the record
+        int Changed = 0;   // drawings that took the measures
+    };
+    TMeasuresWritten SetMeasures(const QString& stamp, const QString& resultFolder, int number,
+                    const std::optional<TMeasures>& measures);
+    // The drawings to be measured by the method (those of the first one, or none yet), with
+    // their practices' sheets.
+    QList<TPracticeRecord> ToMeasureAgain();
     // The means over the practices saved on the local days from `first` to `last`.
     TMeasureMeans MeansOver(QDate first, QDate last);
     // The pictures due to be drawn again on `today`.
@@ -64,6 +74,8 @@ private:
     QSqlDatabase Open();
     void Migrate(QSqlDatabase& db);
     void Insert(QSqlDatabase& db, TPracticeRecord& practice);
+    // The practice's mean agreement, from its drawings as they are now.
+    static void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice);
     void MoveAside();
 
     QString FPath;

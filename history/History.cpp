@@ -169,24 +169,67 @@ void THistory::RecordUnrecorded()
 }
 
 void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, int number,
-                           const TMeasures& measures)
+                           const std::optional<TMeasures>& measures)
 {
     const QPointer<THistory> self(this);
-    FPool.start([state = FState, stamp, resultFolder, number, measures, self] {
+    FPool.start([state = FState, stamp, resultFolder, number, measures, self, waiting = FUnrecorded] {
+        THistoryDatabase::TMeasuresWritten written;
+        QString failure;
         try {
-            state->Database.SetMeasures(stamp, resultFolder, number, measures);
+            written = state->Database.SetMeasures(stamp, resultFolder, number, measures);
         } catch (const EError& error) {
-            QMetaObject::invokeMethod(self.data(), [self, reason = error.Message()] {
+            failure = error.Message();
+        }
+        // A practice still waiting for the record (the record could not take it) takes the
+        // measure where it waits, and the record with it later.
+        if (written.Practices == 0 && !waiting.isEmpty()) {
+            try {
+                if (Unrecorded::SetMeasures(waiting, stamp, resultFolder, number, measures))
+                    failure.clear();
+            } catch (const EError& error) {
+                failure = error.Message();
+            }
+        }
+        if (!failure.isEmpty()) {
+            QMetaObject::invokeMethod(self.data(), [self, failure] {
                 if (self)
-                    emit self->Failed(reason);
+                    emit self->Failed(failure);
             });
             return;
         }
-        QMetaObject::invokeMethod(self.data(), [self] {
-            if (self)
-                emit self->Measured();
-        });
+        if (written.Changed > 0)
+            QMetaObject::invokeMethod(self.data(), [self] {
+                if (self)
+                    emit self->Measured();
+            });
     });
+}
+
+void THistory::MeasureAgain()
+{
+    if (!FMeasurer)
+        return;
+    const QPointer<THistory> self(this);
+    Read<QList<TPracticeRecord>>([](THistoryDatabase& db) { return db.ToMeasureAgain(); })
+        .then(&FMeasuring, [self, measurer = FMeasurer, stop = FStop](const QList<TPracticeRecord>& practices) {
+            int total = 0;
+            for (const TPracticeRecord& practice : practices)
+                total += int(practice.DrawingRows.size());
+            if (total == 0)
+                return;
+            auto done = std::make_shared<int>(0);
+            MeasureImported(practices, measurer, *stop,
+                            [self, total, done](const QString& stamp, const QString& folder, int number,
+                                                const std::optional<TMeasures>& m) {
+                                const int count = ++*done;
+                                QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, m, count, total] {
+                                    if (!self)
+                                        return;
+                                    self->SetMeasures(stamp, folder, number, m);
+                                    emit self->MeasuringAgain(count, total);
+                                });
+                            });
+        });
 }
 
 QFuture<TMeasureMeans> THistory::MeansOver(QDate first, QDate last)
@@ -311,7 +354,8 @@ QFuture<int> THistory::Import(const QString& folder)
             if (measurer && !recorded->isEmpty())
                 FMeasuring.start([self, added = *recorded, measurer, stop] {
                     MeasureImported(added, measurer, *stop,
-                                    [self](const QString& stamp, const QString& folder, int number, const TMeasures& m) {
+                                    [self](const QString& stamp, const QString& folder, int number,
+                                           const std::optional<TMeasures>& m) {
                                         QMetaObject::invokeMethod(self.data(), [self, stamp, folder, number, m] {
                                             if (self)
                                                 self->SetMeasures(stamp, folder, number, m);

@@ -35,8 +35,17 @@ public:
     // sheets never took their names goes after an hour. Stops at the first failure, which
     // Failed reports; what is left waits for the next time.
     void RecordUnrecorded();
-    // A drawing's measures, ready after its practice was recorded.
-    void SetMeasures(const QString& stamp, const QString& resultFolder, int number, const TMeasures& measures);
+    // What the method found of a drawing, ready after its practice was recorded (or while it
+    // waits for the record): its measures, or that it could not take any.
+    void SetMeasures(const QString& stamp, const QString& resultFolder, int number,
+                     const std::optional<TMeasures>& measures);
+    /**
+     * @brief Measures again, from their result and reference sheets, the drawings measured by
+     * an earlier method (or never measured, though they had a reference): one at a time at low
+     * priority after the record's work under way, each reaching the record as it is measured,
+     * with MeasuringAgain telling how far it is. Needs a measurer.
+     */
+    void MeasureAgain();
     // The means of the measures over the practices saved from `first` to `last` (local days).
     QFuture<TMeasureMeans> MeansOver(QDate first, QDate last);
     QFuture<THistorySummary> Summary(QDate today);
@@ -72,6 +81,7 @@ public:
 signals:
     void Recorded(const TPracticeRecord& practice);
     void Measured(); // a recorded drawing's measures arrived
+    void MeasuringAgain(int done, int total); // drawings measured again so far, of how many
     void Identified(); // drawings recorded before took the pictures they were
     void Failed(const QString& reason);
     // The file was damaged: it was kept under this name, and a new record begun.

@@ -20,8 +20,10 @@ void MeasureImported(const QList<TPracticeRecord>& practices, const TCellMeasure
                 references = Sheet::Read(base + QStringLiteral("%1_ref.png").arg(loaded));
                 sheet = references.isNull() ? QImage() : Sheet::Read(base + QStringLiteral("%1.png").arg(loaded));
             }
-            if (sheet.isNull() || references.isNull())
+            if (sheet.isNull() || references.isNull()) {
+                measured(practice.Stamp, practice.ResultFolder, drawing.Number, std::nullopt);
                 continue;
+            }
             QImage cell = Sheet::CellOf(sheet, drawing.Cell).convertToFormat(QImage::Format_Grayscale8);
             // The grid's lines run along the cell's edges: they are no part of the drawing.
             QPainter painter(&cell);
@@ -29,8 +31,7 @@ void MeasureImported(const QList<TPracticeRecord>& practices, const TCellMeasure
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(cell.rect());
             painter.end();
-            if (const std::optional<TMeasures> measures = measure(cell, Sheet::CellOf(references, drawing.Cell)))
-                measured(practice.Stamp, practice.ResultFolder, drawing.Number, *measures);
+            measured(practice.Stamp, practice.ResultFolder, drawing.Number, measure(cell, Sheet::CellOf(references, drawing.Cell)));
         }
     }
 }

@@ -25,13 +25,25 @@ struct TDrawingRecord
     std::optional<double> AgreementPct = {};
     // Which picture the reference was, by the SHA-256 of its file (hex); none where not known.
     std::optional<QString> ReferenceSha256 = {};
+    std::optional<double> CoveragePct = {}; // 輪郭, with the measures above
+    // The method that measured it (MeasureMethod), whether or not it could: 0 not yet.
+    int Method = 0;
 
     // Its measures, where it was measured.
     std::optional<TMeasures> Measures() const
     {
         if (!AgreementPct)
             return std::nullopt;
-        return TMeasures{AspectPct.value_or(0), TiltDeg.value_or(0), *AgreementPct, 0, {}};
+        return TMeasures{AspectPct.value_or(0), TiltDeg.value_or(0), *AgreementPct, 0, {}, CoveragePct.value_or(0)};
+    }
+    // Takes what the method found: its measures, or that it could not take any.
+    void SetMeasures(const std::optional<TMeasures>& measures)
+    {
+        Method = MeasureMethod;
+        AspectPct = measures ? std::optional(measures->AspectPct) : std::nullopt;
+        TiltDeg = measures ? std::optional(measures->TiltDeg) : std::nullopt;
+        AgreementPct = measures ? std::optional(measures->AgreementPct) : std::nullopt;
+        CoveragePct = measures ? std::optional(measures->CoveragePct) : std::nullopt;
     }
 };
 

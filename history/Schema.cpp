@@ -43,6 +43,23 @@ const QList<QStringList>& Migrations()
             QStringLiteral("DROP INDEX drawing_by_picture"),
             QStringLiteral("CREATE INDEX drawing_by_picture ON drawing(reference_sha256, reference, practice_id)"),
         },
+        {
+            // Each drawing's measures carry the method that took them. Those of the first method
+            // could not tell a drawing from its picture: they are kept aside, and the drawing
+            // counts as not measured until it is measured again from its sheets, as is every
+            // drawing with a reference that the first method could not measure.
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN coverage_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN measure_method INTEGER"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN first_aspect_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN first_tilt_deg REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN first_agreement_pct REAL"),
+            QStringLiteral("UPDATE drawing SET measure_method = 1, first_aspect_pct = aspect_pct, first_tilt_deg = tilt_deg,"
+                           " first_agreement_pct = agreement_pct, aspect_pct = NULL, tilt_deg = NULL, agreement_pct = NULL"
+                           " WHERE agreement_pct IS NOT NULL OR reference IS NOT NULL"),
+            QStringLiteral("UPDATE practice SET agreement_pct = NULL"),
+            QStringLiteral("CREATE INDEX drawing_to_measure ON drawing(practice_id)"
+                           " WHERE measure_method = 1 OR (measure_method IS NULL AND reference IS NOT NULL AND agreement_pct IS NULL)"),
+        },
     };
     return steps;
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
 
 namespace Sql {
 namespace {
@@ -51,6 +52,11 @@ QVariant Nullable(const std::optional<qint64>& value)
 QVariant Nullable(const std::optional<double>& value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+}
+
+std::optional<double> Finite(const std::optional<double>& value)
+{
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 QVariant Nullable(const std::optional<QString>& value)

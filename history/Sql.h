@@ -34,6 +34,8 @@ QString Text(const QString& text);
 QVariant Nullable(const std::optional<qint64>& value);
 QVariant Nullable(const std::optional<double>& value);
 QVariant Nullable(const std::optional<QString>& value);
+// A measure as the record may keep it: none where it is not a finite number.
+std::optional<double> Finite(const std::optional<double>& value);
 std::optional<qint64> OptionalInt(const QVariant& value);
 std::optional<double> OptionalReal(const QVariant& value);
 std::optional<QString> OptionalText(const QVariant& value);

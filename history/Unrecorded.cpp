@@ -77,6 +77,25 @@ bool SheetsWritten(const TPracticeRecord& practice)
            nullptr;
 }
 
+bool SetMeasures(const QString& folder, const QString& stamp, const QString& resultFolder, int number,
+                 const std::optional<TMeasures>& measures)
+{
+    QFile file(FileOf(folder, stamp, resultFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    file.close();
+    if (!json.isObject())
+        return false;
+    TPracticeRecord practice = FromJson(json.object());
+    for (TDrawingRecord& drawing : practice.DrawingRows)
+        if (drawing.Number == number && drawing.Method != MeasureMethod) {
+            drawing.SetMeasures(measures);
+            Keep(folder, practice);
+        }
+    return true;
+}
+
 QJsonObject ToJson(const TPracticeRecord& p)
 {
     QJsonArray rows;
@@ -84,7 +103,8 @@ QJsonObject ToJson(const TPracticeRecord& p)
         rows.append(QJsonArray{d.Number, Optional(d.DrawMs), Optional(d.LimitMs),
                                d.Reference ? QJsonValue(*d.Reference) : QJsonValue(), d.Sheet, d.Cell,
                                Optional(d.AspectPct), Optional(d.TiltDeg), Optional(d.AgreementPct),
-                               d.ReferenceSha256 ? QJsonValue(*d.ReferenceSha256) : QJsonValue()});
+                               d.ReferenceSha256 ? QJsonValue(*d.ReferenceSha256) : QJsonValue(),
+                               Optional(d.CoveragePct), d.Method});
     return {{QStringLiteral("started_utc"), p.StartedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("saved_utc"), p.SavedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("utc_offset_min"), p.UtcOffsetMin},
@@ -120,7 +140,8 @@ TPracticeRecord FromJson(const QJsonObject& json)
         p.DrawingRows.append({r.at(0).toInt(), OptionalInt(r.at(1)), OptionalInt(r.at(2)),
                               r.at(3).isString() ? std::optional(r.at(3).toString()) : std::nullopt, r.at(4).toInt(1),
                               r.at(5).toInt(), OptionalReal(r.at(6)), OptionalReal(r.at(7)), OptionalReal(r.at(8)),
-                              r.at(9).isString() ? std::optional(r.at(9).toString()) : std::nullopt});
+                              r.at(9).isString() ? std::optional(r.at(9).toString()) : std::nullopt,
+                              OptionalReal(r.at(10)), r.at(11).toInt()});
     }
     return p;
 }

@@ -28,6 +28,10 @@ struct TKept
 };
 // What is kept, oldest first; a file that cannot be read is left where it is, unlisted.
 QList<TKept> List(const QString& folder);
+// A drawing's measures given to the practice kept of these sheets, if one is kept and the drawing
+// was not measured by the method yet; whether one is kept. Raises EError.
+bool SetMeasures(const QString& folder, const QString& stamp, const QString& resultFolder, int number,
+                 const std::optional<TMeasures>& measures);
 // Whether the kept practice's first sheet is on disk.
 bool SheetsWritten(const TPracticeRecord& practice);
 

@@ -43,6 +43,11 @@ struct TMeasures
     bool operator==(const TMeasures&) const = default;
 };
 
+// The method that takes the measures: 1 the first one, whose numbers could not tell a drawing
+// from its picture; 2 the one proven on the validation set. The record keeps which one measured
+// each drawing, and trusts only this one's.
+inline constexpr int MeasureMethod = 2;
+
 // A drawing's measures as they come: nothing in the result where none could be taken.
 using TMeasuresFuture = QFuture<std::optional<TMeasures>>;
 

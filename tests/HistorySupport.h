@@ -36,9 +36,12 @@ inline TPracticeRecord Practice(const QString& stamp, int drawings, const QStrin
             {i + 1, 1000 + i, plan.isEmpty() ? std::nullopt : std::optional<qint64>(30000),
              i % 2 ? std::optional<QString>(QStringLiteral("/refs/%1.jpg").arg(i)) : std::nullopt, i / 64 + 1,
              i % 64});
-    for (int i = 0; i < drawings; i += 3) // every third drawing measured
+    for (int i = 0; i < drawings; i += 3) { // every third drawing measured
         std::tie(p.DrawingRows[i].AspectPct, p.DrawingRows[i].TiltDeg, p.DrawingRows[i].AgreementPct) =
             std::tuple(7.5, -3.0, 60.0 + i);
+        p.DrawingRows[i].CoveragePct = 40.0 + i;
+        p.DrawingRows[i].Method = MeasureMethod;
+    }
     return p;
 }
 

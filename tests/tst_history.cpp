@@ -30,7 +30,7 @@ private slots:
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "4");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "5");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
@@ -51,11 +51,12 @@ private slots:
         QCOMPARE(rows.size(), 1 + 4 + 66);
         QCOMPARE(rows[0],
                  "practice_id|started_utc|saved_utc|utc_offset_min|drawings|total_ms|plan|reference_folder|"
-                 "result_folder|stamp|number|draw_ms|limit_ms|reference|sheet|cell|aspect_pct|tilt_deg|agreement_pct");
+                 "result_folder|stamp|number|draw_ms|limit_ms|reference|sheet|cell|aspect_pct|tilt_deg|agreement_pct|"
+                 "coverage_pct");
         QCOMPARE(rows[2], "1|2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|4|4000|10x30s,休憩1m,1m|"
-                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1|||");
-        QCOMPARE(rows[4].section('|', 10), "4|1003|30000|/refs/3.jpg|1|3|7.5|-3|63");
-        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1|||");
+                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1||||");
+        QCOMPARE(rows[4].section('|', 10), "4|1003|30000|/refs/3.jpg|1|3|7.5|-3|63|43");
+        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1||||");
     }
 
     // Texts that a spreadsheet would run as formulas are written as plain text, and only texts:
@@ -83,6 +84,7 @@ private slots:
         practice.ReferenceFolder = text;
         practice.DrawingRows[0].Reference = text;
         practice.DrawingRows[0].TiltDeg = -4;
+        practice.DrawingRows[0].Method = MeasureMethod;
         db.Record(practice);
         db.ExportCsv(dir.filePath("all.csv"));
         QString out;
@@ -94,13 +96,15 @@ private slots:
     }
 
     // A record of an earlier version, with its practices, takes the new columns in place: every
-    // row kept, the new columns empty, the file sound to the sqlite3 shell.
+    // row kept, the new columns empty, the file sound to the sqlite3 shell. Measures of the first
+    // method are kept aside and marked, to be measured again, and count as not measured.
     void migrates_data()
     {
         QTest::addColumn<int>("version");
         QTest::newRow("first") << 1;
         QTest::newRow("second, with the measures") << 2;
         QTest::newRow("third, with the pictures") << 3;
+        QTest::newRow("fourth, with the wider picture index") << 4;
     }
     void migrates()
     {
@@ -138,12 +142,18 @@ private slots:
                                          "UPDATE practice SET agreement_pct = 75 WHERE id = 2;"
                                          "PRAGMA user_version = 2;"}),
                      0);
-        if (version == 3)
+        if (version >= 3)
             QCOMPARE(RunTool("sqlite3", {file,
                                          "ALTER TABLE drawing ADD COLUMN reference_sha256 TEXT;"
                                          "CREATE INDEX drawing_by_picture ON drawing(reference_sha256);"
                                          "UPDATE drawing SET reference_sha256 = 'b' WHERE practice_id = 2;"
                                          "PRAGMA user_version = 3;"}),
+                     0);
+        if (version == 4)
+            QCOMPARE(RunTool("sqlite3", {file,
+                                         "DROP INDEX drawing_by_picture;"
+                                         "CREATE INDEX drawing_by_picture ON drawing(reference_sha256, reference, practice_id);"
+                                         "PRAGMA user_version = 4;"}),
                      0);
         const QString rows = "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
                              " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
@@ -158,23 +168,32 @@ private slots:
             db.Record(third);
             QCOMPARE(third.Id, 3);
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "4");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "5");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
         QCOMPARE(Sql(file, rows), before);
         // Pictures are counted from their index alone.
         QCOMPARE(Sql(file, "SELECT group_concat(name) FROM pragma_index_info('drawing_by_picture')"),
                  "reference_sha256,reference,practice_id");
-        if (version >= 2)
-            QCOMPARE(Sql(file, "SELECT d.agreement_pct, p.agreement_pct FROM drawing d JOIN practice p"
-                               " ON p.id = d.practice_id WHERE p.id = 2"),
-                     "75.0|75.0");
+        // The first method's measure kept aside; the drawings with a reference to be measured again.
+        QCOMPARE(Sql(file, "SELECT quote(d.agreement_pct), quote(d.first_agreement_pct), quote(p.agreement_pct)"
+                           " FROM drawing d JOIN practice p ON p.id = d.practice_id WHERE p.id = 2"),
+                 version >= 2 ? "NULL|75.0|NULL" : "NULL|NULL|NULL");
+        QCOMPARE(Sql(file, "SELECT group_concat(quote(measure_method)) FROM drawing WHERE practice_id < 3"), "1,NULL,1");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND agreement_pct IS NULL"
                            " AND aspect_pct IS NULL AND tilt_deg IS NULL"),
-                 version == 1 ? "3" : "2");
+                 "3");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND reference_sha256 IS NULL"),
-                 version == 3 ? "2" : "3");
-        QCOMPARE(Sql(file, "SELECT quote(agreement_pct), reference_sha256 FROM drawing WHERE practice_id = 3"),
-                 "60.0|" + QString(64, 'a'));
+                 version >= 3 ? "2" : "3");
+        QCOMPARE(Sql(file, "SELECT quote(agreement_pct), reference_sha256, measure_method FROM drawing WHERE practice_id = 3"),
+                 "60.0|" + QString(64, 'a') + "|2");
+        {
+            THistoryDatabase db(file);
+            const QList<TPracticeRecord> again = db.ToMeasureAgain();
+            QCOMPARE(again.size(), 2);
+            QCOMPARE(again[0].DrawingRows.size(), 1);
+            QCOMPARE(again[0].DrawingRows[0].Number, 1);
+            QCOMPARE(again[1].Stamp, "20251202_100000");
+        }
     }
 
     // The record's faults never stop the work: each is a clear reason, a damaged file is kept

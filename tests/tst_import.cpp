@@ -126,14 +126,34 @@ private slots:
         history.SetCellMeasurer(MeasureDrawing);
         QSignalSpy measured(&history, &THistory::Measured);
         QCOMPARE(history.Import(dir.filePath("result")).result(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(measured.size(), 2, 20000);
+        // Each drawing has the method's word: two measured, the one without a reference not.
+        QTRY_COMPARE_WITH_TIMEOUT(measured.size(), 3, 20000);
         history.WaitForWork();
-        const QStringList rows = Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), agreement_pct >= 80"
-                                           " FROM drawing ORDER BY number").split('\n');
+        const QStringList rows = Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), agreement_pct >= 80,"
+                                           " measure_method FROM drawing ORDER BY number").split('\n');
         QCOMPARE(rows.size(), 3);
-        QVERIFY2(rows[0].startsWith("1|") && rows[0].endsWith("|1") && !rows[0].contains("NULL"), qPrintable(rows[0]));
-        QCOMPARE(rows[1], "2|NULL|NULL|");
-        QVERIFY2(rows[2].startsWith("3|") && rows[2].endsWith("|1"), qPrintable(rows[2]));
+        QVERIFY2(rows[0].startsWith("1|") && rows[0].endsWith("|1|2") && !rows[0].contains("NULL"), qPrintable(rows[0]));
+        QCOMPARE(rows[1], "2|NULL|NULL||2");
+        QVERIFY2(rows[2].startsWith("3|") && rows[2].endsWith("|1|2"), qPrintable(rows[2]));
+
+        // The same drawings as a record of the first method leaves them after its migration: their
+        // measures aside, to be measured again. At the next start they are, from the sheets, with
+        // their progress told; the first method's figures stay where they were kept.
+        QCOMPARE(RunTool("sqlite3", {file, "UPDATE drawing SET measure_method = 1, first_agreement_pct = 50,"
+                                           " aspect_pct = NULL, tilt_deg = NULL, agreement_pct = NULL"}),
+                 0);
+        THistory again(file);
+        again.SetCellMeasurer(MeasureDrawing);
+        QSignalSpy progress(&again, &THistory::MeasuringAgain);
+        again.MeasureAgain();
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() == 3, 20000);
+        QCOMPARE(progress.first().at(0).toInt(), 1);
+        QCOMPARE(progress.last().at(1).toInt(), 3);
+        again.WaitForWork();
+        QCOMPARE(Sql(file, "SELECT number, agreement_pct >= 80, measure_method, first_agreement_pct FROM drawing"
+                           " ORDER BY number"),
+                 "1|1|2|50.0\n2||2|50.0\n3|1|2|50.0");
+        QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
     }
 };
 

@@ -24,6 +24,7 @@ void RecordPictures(const QString& file, const QTemporaryDir& refs)
     for (int i = 0; i < kColours.size(); ++i) {
         const QString path = refs.filePath(QString("%1.png").arg(i));
         TDrawingRecord d{i + 1, 1000, {}, path, 1, i, 0.0, 0.0, i < 4 ? 40.0 : 90.0, QString::fromLatin1(ContentHash(path))};
+        d.Method = MeasureMethod;
         p.DrawingRows.append(d);
     }
     db.Record(p);

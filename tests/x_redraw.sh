@@ -24,7 +24,8 @@ for i in "${!colours[@]}"; do
   sum=$(sha256sum "$work/refs/$i.png" | cut -d' ' -f1)
   agreement=$([ $i -lt 4 ] && echo 40 || echo 90)
   sql+="INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg,
-    agreement_pct, reference_sha256) VALUES(1, $((i + 1)), 1000, NULL, '$work/refs/$i.png', 1, $i, 0, 0, $agreement, '$sum');"
+    agreement_pct, reference_sha256, measure_method) VALUES(1, $((i + 1)), 1000, NULL, '$work/refs/$i.png', 1, $i, 0, 0,
+    $agreement, '$sum', 2);"
 done
 sqlite3 "$db" "$sql"
 rm "$work/refs/3.png"

@@ -800,6 +800,10 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>この練習には参考画像がありません</source>
         <translation>This practice has no reference images</translation>
     </message>
+    <message>
+        <source>測り直し中 %1/%2</source>
+        <translation>Measuring again %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>TRedraw</name>

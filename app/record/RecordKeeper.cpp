@@ -47,6 +47,7 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     connect(FHistory.get(), &THistory::Measured, this, reload);
     FHistory->RecordUnrecorded(); // what an earlier program could not record
     FHistory->IdentifyPictures();  // drawings recorded before pictures were known by content
+    FHistory->MeasureAgain();      // drawings measured by an earlier method, or never
 }
 
 QString TRecordKeeper::CauseOf(const QString& reason)
@@ -85,29 +86,22 @@ void TRecordKeeper::Tell(const QString& message)
     ShowMessage(message);
 }
 
-namespace {
-void SetMeasures(TDrawingRecord& row, const std::optional<TMeasures>& measures)
-{
-    if (!measures)
-        return;
-    row.AspectPct = measures->AspectPct;
-    row.TiltDeg = measures->TiltDeg;
-    row.AgreementPct = measures->AgreementPct;
-}
-} // namespace
-
 void TRecordKeeper::RecordLateMeasures(const TPractice& practice, const TSavedSheets& sheets)
 {
+    // Every measure reaches the record whenever it ends: ready before the save took the ready
+    // ones, it came with the practice and this changes nothing; ready while the save committed,
+    // or after, it comes now. The record's one thread takes its work in order, so the practice
+    // is recorded (or waits for the record) first.
     const QList<TFinishedDrawing>& drawings = practice.Drawings();
     for (qsizetype i = 0; i < drawings.size(); ++i) {
-        if (!drawings[i].MeasuresPending())
+        if (drawings[i].Reference().IsEmpty())
             continue;
-        // Recorded after the practice itself: the record's one thread takes its work in order.
-        TMeasuresFuture(drawings[i].Measures()).then(this, [this, stamp = sheets.Stamp, folder = sheets.Folder,
-                                           number = int(i + 1)](const std::optional<TMeasures>& measures) {
-            if (measures)
-                FHistory->SetMeasures(stamp, folder, number, *measures);
-        });
+        TMeasuresFuture(drawings[i].Measures())
+            .then(this, [this, stamp = sheets.Stamp, folder = sheets.Folder,
+                         number = int(i + 1)](const std::optional<TMeasures>& measures) {
+                FHistory->SetMeasures(stamp, folder, number, measures);
+            })
+            .onCanceled(this, [] {}); // a measure dropped at the program's end is taken at its next start
     }
 }
 
@@ -137,7 +131,8 @@ TPracticeRecord TRecordKeeper::RecordOf(const QList<TFinishedDrawing>& drawings,
              drawing.LimitMs() > 0 ? std::optional<qint64>(drawing.LimitMs()) : std::nullopt,
              drawing.Reference().IsEmpty() ? std::nullopt : std::optional<QString>(drawing.Reference().Path),
              place.Sheet, place.Cell});
-        SetMeasures(record.DrawingRows.last(), drawing.ReadyMeasures());
+        if (!drawing.Reference().IsEmpty() && !drawing.MeasuresPending() && drawing.Measures().resultCount() > 0)
+            record.DrawingRows.last().SetMeasures(drawing.Measures().result());
         if (!drawing.Reference().Sha256.isEmpty())
             record.DrawingRows.last().ReferenceSha256 = QString::fromLatin1(drawing.Reference().Sha256);
     }

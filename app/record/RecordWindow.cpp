@@ -38,7 +38,7 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
     : QWidget(mainWindow, Qt::Window), FHistory(history), FNow(std::move(now)),
       FStreak(new QLabel(this)), FCalendar(new TCalendarView(this)), FCharts(new TProgressCharts(this)),
       FList(new QTreeWidget(this)), FImportStatus(new QLabel(this)),
-      FCancelImport(new QPushButton(tr("中止"), this)), FProblem(new QLabel(this))
+      FCancelImport(new QPushButton(tr("中止"), this)), FMeasuringAgain(new QLabel(this)), FProblem(new QLabel(this))
 {
     setObjectName(QStringLiteral("RecordWindow"));
     setWindowTitle(tr("練習の記録"));
@@ -84,6 +84,13 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
     buttons->addWidget(FCancelImport);
     FImportStatus->hide();
     FCancelImport->hide();
+    FMeasuringAgain->setObjectName(QStringLiteral("MeasuringAgain"));
+    buttons->addWidget(FMeasuringAgain);
+    FMeasuringAgain->hide();
+    connect(&FHistory, &THistory::MeasuringAgain, this, [this](int done, int total) {
+        FMeasuringAgain->setText(tr("測り直し中 %1/%2").arg(done).arg(total));
+        FMeasuringAgain->setVisible(done < total);
+    });
     connect(FCancelImport, &QPushButton::clicked, &FImporting, &QFutureWatcher<int>::cancel);
     connect(&FImporting, &QFutureWatcher<int>::progressValueChanged, this, [this](int done) {
         FImportStatus->setText(tr("読み込み中 %1/%2").arg(done).arg(FImporting.progressMaximum()));

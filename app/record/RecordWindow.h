@@ -39,6 +39,8 @@ public:
     QTreeWidget* List() const { return FList; }
     // "読み込み中 120/1000" while old sheets are read in, with a button that stops it.
     QLabel* ImportStatus() const { return FImportStatus; }
+    // "測り直し中 1200/5400" while drawings measured by an earlier method are measured again.
+    QLabel* MeasuringAgain() const { return FMeasuringAgain; }
     // Why the record could not be read, when it could not; hidden otherwise.
     QLabel* Problem() const { return FProblem; }
     // Reads in the folder's old sheets, as the button does once a folder is chosen.
@@ -79,6 +81,7 @@ private:
     QFutureWatcher<int> FImporting;
     QLabel* FImportStatus;
     QPushButton* FCancelImport;
+    QLabel* FMeasuringAgain;
     QLabel* FProblem;
 };
 
