@@ -72,6 +72,10 @@ private slots:
         history.RecordUnrecorded();
         QVERIFY(failed.wait(THistoryDatabase::BusyTimeoutMs + 5000));
         QCOMPARE(Unrecorded::List(waiting).size(), 1);
+        // A drawing's measure that ends meanwhile waits with its practice.
+        history.SetMeasures(second.Stamp, second.ResultFolder, 2, TMeasures{4, -2, 55, 0, {}, 35});
+        history.WaitForWork();
+        QCOMPARE(Unrecorded::List(waiting).value(0).Practice.DrawingRows.value(1).AgreementPct, 55.0);
 
         if (cause == "locked") {
             holder.write("ROLLBACK;\n.quit\n");
@@ -89,6 +93,9 @@ private slots:
         QCOMPARE(Sql(file, "SELECT group_concat(stamp || ':' || drawings) FROM practice"),
                  "20261210_101500:2,20261210_111500:3");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing"), "5");
+        QCOMPARE(Sql(file, "SELECT d.agreement_pct, d.coverage_pct, d.measure_method FROM drawing d JOIN practice p"
+                           " ON p.id = d.practice_id WHERE p.stamp = '20261210_111500' AND d.number = 2"),
+                 "55.0|35.0|2");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
     }
 

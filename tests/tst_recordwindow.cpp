@@ -8,7 +8,11 @@
 #include "history/Database.h"
 #include "practice/Practice.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
+#include <QThread>
+#include <chrono>
+#include <thread>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -123,6 +127,64 @@ private slots:
         QTRY_COMPARE(f.Dialogs.Log.Messages.value(0), "2回の練習を記録に加えました。");
         QVERIFY(!window->ImportStatus()->isVisible());
         QTRY_COMPARE(window->List()->topLevelItemCount(), 2);
+    }
+
+    // A drawing's measure reaches the record whenever it ends: before the save takes the measures
+    // that are ready, while the save commits (the practice kept without it, the window not yet
+    // told), or after the practice is recorded. The record holds it once, with its method.
+    void measureReachesTheRecordOnce_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::newRow("before the save takes the measures") << 0;
+        QTest::newRow("while the save commits") << 1;
+        QTest::newRow("after the practice is recorded") << 2;
+    }
+    void measureReachesTheRecordOnce()
+    {
+        QFETCH(int, moment);
+        TFormFixture f;
+        QTemporaryDir refs;
+        SquareReference(f, refs);
+        if (QTest::currentTestFailed())
+            return;
+        QPromise<std::optional<TMeasures>> measure;
+        const_cast<TPractice&>(f.Form->Practice()).SetMeasurer([&measure](const TFinishedDrawing&) {
+            measure.start();
+            return measure.future();
+        });
+        TraceSquare(f);
+        const auto finish = [&measure] {
+            measure.addResult(TMeasures{10, -4, 50, 5, {}, 30});
+            measure.finish();
+        };
+        if (moment == 0)
+            finish();
+        std::thread committing;
+        if (moment == 1) {
+            // The measure ends the moment the save has kept the practice beside the journal, with
+            // the measures that were ready, and before it has told the window.
+            committing = std::thread([&finish, waiting = QDir(f.StateHome() + "/tenarai/unrecorded")] {
+                QElapsedTimer waited;
+                waited.start();
+                while (waiting.entryList({"*.json"}, QDir::Files).isEmpty() && waited.elapsed() < 20000)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                finish();
+            });
+        }
+        f.Click("Finish");
+        if (committing.joinable()) {
+            QTRY_VERIFY_WITH_TIMEOUT(measure.future().isFinished(), 30000); // the helper gives up at 20 s
+            committing.join();
+        }
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
+        if (moment == 2) {
+            QCOMPARE(Sql(f, "SELECT quote(agreement_pct), quote(measure_method) FROM drawing"), "NULL|NULL");
+            finish();
+        }
+        QTRY_COMPARE(Sql(f, "SELECT aspect_pct, tilt_deg, agreement_pct, coverage_pct, measure_method FROM drawing"),
+                     "10.0|-4.0|50.0|30.0|2");
+        QCOMPARE(Sql(f, "SELECT count(*) FROM drawing"), "1");
+        QCOMPARE(Sql(f, "SELECT agreement_pct FROM practice"), "50.0");
     }
 
     // Each drawing's measures reach the record: at once when ready before the save, later when
