@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The measures in the real window: references of one picture with clear edges, a plan of three
-# drawings each traced over the picture's outline; at the plan's end "振り返り" opens by itself
-# with three pairs and the summary above them; saved, the record holds three measures;
+# The measures in the real window: references of two pictures, a dark square and ImageMagick's
+# wizard, and a plan of three drawings: the square traced over its outline, two random strokes
+# beside the wizard; at the plan's end "振り返り" opens by itself with three pairs and the summary
+# above them; saved, the record holds the tracings measured and the strokes not ("測れませんでした");
 # "練習の記録" shows its charts. (The texts of the measures, the summary and the streak are read in
 # tst_reviewwindow and tst_record, on the same widgets.)
 #   x_measures.sh TENARAI ARTIFACT_DIR
@@ -13,8 +14,11 @@ mkdir -p "$artifacts"
 private_session
 mkdir -p "$work/refs"
 convert -size 400x400 xc:white -fill 'rgb(40,40,40)' -draw 'rectangle 100,100 299,299' "$work/refs/square.png"
+convert wizard: "$work/refs/wizard.png"
 
-measured() { [ "$(sqlite3 "$XDG_DATA_HOME/tenarai/history.sqlite" 'SELECT count(*) FROM drawing WHERE agreement_pct >= 80' 2>/dev/null)" = "$1" ]; }
+record() { sqlite3 "$XDG_DATA_HOME/tenarai/history.sqlite" "$1" 2>/dev/null; }
+measured() { [ "$(record 'SELECT count(*) FROM drawing WHERE agreement_pct >= 80 AND measure_method = 2')" = "$1" ]; }
+not_measured() { [ "$(record 'SELECT count(*) FROM drawing WHERE agreement_pct IS NULL AND measure_method = 2')" = "$1" ]; }
 
 launch "$tenarai" --references "$work/refs" --plan 3x1m
 wid=$(main_window $pid '名前は決まっていません')
@@ -27,20 +31,31 @@ shot "$wid" "$artifacts/measures-start.png"
 read -r side x0 y0 < <(convert "$artifacts/measures-start.png" -fill black +opaque white -trim \
   -format '%[fx:min(w,h)] %[fx:page.x] %[fx:page.y]' info:)
 a=$((side / 4)) b=$((side * 3 / 4))
+refwin=$(window_of_pid $pid '^参考画像$')
+squares=0
+# The deck is shuffled: each drawing looks at the reference shown, the square or the wizard.
+showing_square() { shot "$refwin" "$artifacts/measures-reference.png"; [ "$(pixels_of "$artifacts/measures-reference.png" "40,40,40" 3)" -ge 4000 ]; }
 for drawing in 1 2 3; do
-  stroke $wid $((x0 + a)) $((y0 + a)) $((x0 + b)) $((y0 + a))
-  stroke $wid $((x0 + b)) $((y0 + a)) $((x0 + b)) $((y0 + b))
-  stroke $wid $((x0 + b)) $((y0 + b)) $((x0 + a)) $((y0 + b))
-  stroke $wid $((x0 + a)) $((y0 + b)) $((x0 + a)) $((y0 + a))
+  if showing_square; then
+    squares=$((squares + 1))
+    stroke $wid $((x0 + a)) $((y0 + a)) $((x0 + b)) $((y0 + a))
+    stroke $wid $((x0 + b)) $((y0 + a)) $((x0 + b)) $((y0 + b))
+    stroke $wid $((x0 + b)) $((y0 + b)) $((x0 + a)) $((y0 + b))
+    stroke $wid $((x0 + a)) $((y0 + b)) $((x0 + a)) $((y0 + a))
+  else # a "<" off to one side, as a new user might try
+    stroke $wid $((x0 + side * 4 / 5)) $((y0 + side / 3)) $((x0 + side * 2 / 3)) $((y0 + side * 2 / 5))
+    stroke $wid $((x0 + side * 2 / 3)) $((y0 + side * 2 / 5)) $((x0 + side * 4 / 5)) $((y0 + side / 2))
+  fi
   xdotool key n
-  [ $drawing -lt 3 ] && wait_for 5 screen_white $wid $((x0 + side / 2)) $((y0 + a))
+  [ $drawing -lt 3 ] && wait_for 5 screen_white $wid $((x0 + side / 2)) $((y0 + a)) &&
+    wait_for 5 screen_white $wid $((x0 + side * 2 / 3)) $((y0 + side * 2 / 5))
 done
 
 check "the plan's end opens 振り返り by itself" wait_for 10 shown '^振り返り$'
 review=$(window_of_pid $pid '^振り返り$')
 if [ -n "$review" ]; then
-  # Three references, each a dark square; the summary a line of text above the grid.
-  three_pairs() { shot "$review" "$artifacts/measures-review.png"; [ "$(pixels_of "$artifacts/measures-review.png" "40,40,40" 3)" -ge $((3 * 4000)) ]; }
+  # The squares among the references; the summary a line of text above the grid.
+  three_pairs() { shot "$review" "$artifacts/measures-review.png"; [ "$(pixels_of "$artifacts/measures-review.png" "40,40,40" 3)" -ge $((squares * 4000)) ]; }
   check "with three pairs" wait_for 10 three_pairs
   summary_shown() {
     shot "$review" "$artifacts/measures-review.png"
@@ -50,7 +65,8 @@ if [ -n "$review" ]; then
 fi
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 xdotool key ctrl+s
-check "the save records the three measures" wait_for 20 measured 3
+check "the save records the tracings of the square measured" wait_for 20 measured $squares
+check "and the strokes beside the wizard not measured" wait_for 20 not_measured $((3 - squares))
 
 xdotool key h
 check "H opens 練習の記録" wait_for 10 shown '^練習の記録$'
