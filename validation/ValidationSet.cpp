@@ -74,7 +74,8 @@ QList<TCase> MakeSet(const QList<TPicture>& pictures, int every)
     };
     for (qsizetype p = 0; p < pictures.size(); ++p) {
         const TPicture& picture = pictures[p];
-        QRandomGenerator random(quint32(1000 + p));
+        // Seeded by the picture, so that its cases are the same in whichever list it comes.
+        QRandomGenerator random(quint32(qHash(picture.Name, 0)));
         const TCase base{picture.Name, picture.Half, TClass::Whole, 0, {}, {}, picture.Cell};
         for (const TClass kind : {TClass::Whole, TClass::Half})
             for (int i = 0; i < kTracings; ++i) {
