@@ -100,17 +100,28 @@ void TMainForm::FormCloseQuery(bool& canClose)
     canClose = ModalResult;
 }
 
+void TMainForm::RecoverPractice()
+{
+    Rooms->Journal->Recover();
+    if (!IsRecovering())
+        return;
+    RecoveryNote->adjustSize();
+    RecoveryNote->move((PaintImage->width() - RecoveryNote->width()) / 2, (PaintImage->height() - RecoveryNote->height()) / 2);
+    RecoveryNote->show();
+}
+
 void TMainForm::PaintImageMouseDown(Qt::MouseButton, TShiftState shift, float x, float y)
 {
-    // The practice being saved takes no new drawing until its sheets are written.
-    if (FPractice->IsSaving() || !Sheet.MouseDown(shift, QPointF(x, y)))
+    // The practice being saved takes no new drawing until its sheets are written; nor does one
+    // that an earlier practice may yet replace.
+    if (FPractice->IsSaving() || IsRecovering() || !Sheet.MouseDown(shift, QPointF(x, y)))
         return;
     Timer->Press();
 }
 
 void TMainForm::PaintImageMouseMove(TShiftState shift, float x, float y)
 {
-    if (FPractice->IsSaving())
+    if (FPractice->IsSaving() || IsRecovering())
         return;
     const QRect touched = Sheet.MouseMove(shift, QPointF(x, y), FTool);
     if (touched.isEmpty())
@@ -140,6 +151,8 @@ void TMainForm::CountTimerTimer()
 
 void TMainForm::NextClick()
 {
+    if (IsRecovering())
+        return;
     FinishDrawing();
     Rooms->References->Next();
 }

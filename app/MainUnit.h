@@ -46,7 +46,10 @@ public:
     QMenu* ProgramMenu() const;
     // The rooms' doors that the program's start and the tests use.
     TJournal& PracticeJournal() const { return Rooms->Journal->Journal(); }
-    void RecoverPractice() { Rooms->Journal->Recover(); }
+    // Offers back a practice an earlier program left unsaved. Until the offer is answered (or
+    // none is found) nothing can be drawn, and the canvas says so: "はい" puts the earlier
+    // practice in place of this one, which must hold nothing yet.
+    void RecoverPractice();
     bool IsRecovering() const { return Rooms->Journal->IsRecovering(); }
     void FlushJournal() { Rooms->Journal->Flush(); }
     void SetPlan(const TPlan& plan, bool remember = true) { Rooms->Plan->SetPlan(plan, remember); }
@@ -103,6 +106,7 @@ private:
     QLabel* NextCountText = nullptr;
     QLabel* Text1 = nullptr;
     QLabel* TotalDrawTimeText = nullptr;
+    QLabel* RecoveryNote = nullptr; // over the canvas while an earlier practice is looked for
     QPushButton* UsePenButton = nullptr;
     QPushButton* UseEraserButton = nullptr;
     QPushButton* Next = nullptr;

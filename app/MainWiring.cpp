@@ -97,6 +97,11 @@ void TMainForm::CreateRooms()
                                                      *BottomBand, *Commands, FTime.Now, this});
     FPractice->SetMeasurer(Rooms->Review->Measurer());
     connect(Rooms->Journal, &TJournalKeeper::RestoreRequested, this, &TMainForm::RestorePractice);
+    RecoveryNote = new QLabel(tr("前回の練習を確かめています…"), PaintImage);
+    RecoveryNote->setObjectName(QStringLiteral("RecoveryNote"));
+    RecoveryNote->setStyleSheet(QStringLiteral("QLabel { background: #f0f0f0; color: black; padding: 8px; }"));
+    RecoveryNote->hide();
+    connect(Rooms->Journal, &TJournalKeeper::RecoveryEnded, RecoveryNote, &QWidget::hide);
     connect(Rooms->Plan, &TPlanRunner::TimeUp, this, &TMainForm::TimeUp);
     connect(Rooms->Plan, &TPlanRunner::PlanChanged, FPractice, &TPractice::SetPlanText);
     connect(Rooms->References, &TReferencePane::FolderChanged, FPractice, &TPractice::SetReferenceFolder);

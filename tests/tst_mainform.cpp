@@ -517,6 +517,36 @@ private slots:
         QVERIFY(f.Form->Thumbnails().isEmpty());
     }
 
+    // Until the offer of an earlier practice is answered, nothing can be drawn (the canvas says
+    // so): "はい" would put the earlier practice in place of what was drawn meanwhile.
+    void drawingWaitsForTheOffer()
+    {
+        TFormFixture f;
+        for (int i = 0; i < 3; ++i) {
+            f.Stroke(QPoint(100, 100 + 10 * i), QPoint(300, 100 + 10 * i));
+            f.Click("Next");
+        }
+        f.Dialogs.Log.Answers = {mrYes};
+        f.Restart(false);
+        f.Form->RecoverPractice();
+        QVERIFY(f.Form->IsRecovering());
+        auto* note = f.Form->findChild<QLabel*>("RecoveryNote");
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), "前回の練習を確かめています…");
+        const QImage before = f.Form->CanvasBitmap().Image().copy();
+        f.Stroke(QPoint(100, 300), QPoint(300, 300));
+        f.Click("Next");
+        QCOMPARE(f.Text("NextCountText"), "0");
+        QVERIFY(f.Form->CanvasBitmap().Image() == before);
+        QTRY_VERIFY(!f.Form->IsRecovering());
+        QVERIFY(!note->isVisible());
+        QCOMPARE(f.Form->Thumbnails().size(), 3);
+        // Answered, the window draws again.
+        f.Stroke(QPoint(100, 300), QPoint(300, 300));
+        f.Click("Next");
+        QCOMPARE(f.Form->Thumbnails().size(), 4);
+    }
+
     // What ends a practice for good also ends its journal; No to the offer throws it away.
     void finishedPracticeLeavesNoJournal_data()
     {

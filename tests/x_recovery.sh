@@ -105,4 +105,37 @@ last=$(ls result/*.png | tail -1)
 check "both cells hold a drawing" [ "$(darkest "$last" "500x440+6+60")" -lt 200 -a "$(darkest "$last" "500x440+518+60")" -lt 200 ]
 kill -9 $pid 2>/dev/null
 
+# 7. A large practice killed; at the next start the learner draws before the offer is answered:
+# nothing reaches the canvas until then (it says so), "はい" brings back every drawing, and a
+# second kill keeps them all.
+rm -rf result "$journals"
+check "the program starts for a large practice" start
+for i in $(seq 0 29); do
+  stroke $wid 100 $((100 + 15 * i)) 500 $((110 + 15 * i))
+  xdotool key n
+done
+check "thirty drawings reach the journal" wait_for 20 has_journal_file drawing-000030.png
+kill -9 $pid; wait $pid 2>/dev/null
+launch "$tenarai"
+wid=$(main_window $pid "$title")
+check "started again with the large journal" [ -n "$wid" ]
+for i in 0 1; do
+  stroke $wid 150 $((300 + 40 * i)) 450 $((300 + 40 * i))
+  xdotool key n
+done
+stroke $wid 150 450 450 450
+shot $wid "$artifacts/recovery-held.png"
+check "the offer is answered Yes" answer_box Return
+check "what was stroked before the answer is not on the canvas" screen_white $wid 300 450
+drawings_journalled() { [ "$(ls "$journals"/*/drawing-*.png 2>/dev/null | wc -l)" -eq "$1" ]; }
+check "the thirty recovered drawings are journalled as the running practice" wait_for 10 drawings_journalled 30
+stroke $wid 150 500 450 500
+xdotool key n
+check "a drawing after the answer joins them" wait_for 10 drawings_journalled 31
+kill -9 $pid; wait $pid 2>/dev/null
+check "after a second kill" start
+check "the offer is answered Yes again" answer_box Return
+check "all thirty-one drawings come back" wait_for 10 drawings_journalled 31
+kill -9 $pid 2>/dev/null
+
 finish

@@ -440,6 +440,10 @@ Licence: MIT
         <source>リセット</source>
         <translation>Reset</translation>
     </message>
+    <message>
+        <source>前回の練習を確かめています…</source>
+        <translation>Looking for an earlier practice…</translation>
+    </message>
 </context>
 <context>
     <name>TMirrorView</name>
