@@ -9,6 +9,7 @@
 #include "history/History.h"
 #include "raster/Error.h"
 
+#include <QFileInfo>
 #include <QSessionManager>
 #include <csignal>
 #include <cstdio>
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
         if (!commandLine.ExportHistory.isEmpty()) {
             // No window: the record is read and written, and the program ends.
             try {
-                THistoryDatabase(THistory::DefaultPath()).ExportCsv(commandLine.ExportHistory);
+                // Read as it is: a damaged record is said, and left for the window to set aside.
+                THistoryDatabase(THistory::DefaultPath(), THistoryDatabase::TUse::ReadOnly).ExportCsv(commandLine.ExportHistory);
             } catch (const EError& error) {
                 std::fputs(
                     TerminalText(QT_TRANSLATE_NOOP("Terminal", "tenarai: 練習の記録を書き出せませんでした: %1\n"))
@@ -50,6 +52,20 @@ int main(int argc, char** argv)
                 return 1;
             }
             return 0;
+        }
+        if (commandLine.Redraw && QFileInfo::exists(THistory::DefaultPath())) {
+            // The pictures due come from the record: one that cannot be read is said before any
+            // window, and left as it is.
+            try {
+                THistoryDatabase(THistory::DefaultPath(), THistoryDatabase::TUse::ReadOnly).CheckReadable();
+            } catch (const EError& error) {
+                std::fputs(TerminalText(QT_TRANSLATE_NOOP("Terminal", "tenarai: 練習の記録を読めないため、描き直す画像を選べません: %1\n"))
+                               .arg(error.Message())
+                               .toLocal8Bit()
+                               .constData(),
+                           stderr);
+                return 1;
+            }
         }
         if (!commandLine.ImportResults.isEmpty()) {
             THistory history;

@@ -39,6 +39,33 @@ bool IsTextColumn(int column)
 }
 } // namespace
 
+namespace {
+// The rows of `query`, or none without one.
+void Write(QSqlQuery* query, const QString& file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
+                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+    out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
+              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct,"
+              "coverage_pct\r\n");
+    while (query && query->next()) {
+        QStringList fields;
+        for (int i = 0; i < 20; ++i) {
+            const QVariant raw = query->value(i);
+            const QString value = raw.isNull() ? QString() : i == 8 ? Sql::PathOf(raw) : raw.toString();
+            fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);
+        }
+        // UTF-8, but for a path's bytes that are not: those go as the file system has them.
+        out.write(FileName::ToNative(fields.join(QLatin1Char(','))) + "\r\n");
+    }
+    if (!out.commit())
+        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
+                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+} // namespace
+
 void WriteCsv(QSqlDatabase& db, const QString& file)
 {
     QSqlQuery query(db);
@@ -50,23 +77,10 @@ void WriteCsv(QSqlDatabase& db, const QString& file)
             " JOIN drawing d ON d.practice_id = p.id ORDER BY p.id, d.number")))
         throw EError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
                                                                 : query.lastError().databaseText());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
-                         .arg(QDir::toNativeSeparators(file), out.errorString()));
-    out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
-              "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct,coverage_pct\r\n");
-    while (query.next()) {
-        QStringList fields;
-        for (int i = 0; i < 20; ++i) {
-            const QVariant raw = query.value(i);
-            const QString value = raw.isNull() ? QString() : i == 8 ? Sql::PathOf(raw) : raw.toString();
-            fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);
-        }
-        // UTF-8, but for a path's bytes that are not: those go as the file system has them.
-        out.write(FileName::ToNative(fields.join(QLatin1Char(','))) + "\r\n");
-    }
-    if (!out.commit())
-        throw EError(QCoreApplication::translate("THistoryDatabase", "書き出せません: %1（%2）")
-                         .arg(QDir::toNativeSeparators(file), out.errorString()));
+    Write(&query, file);
+}
+
+void WriteEmptyCsv(const QString& file)
+{
+    Write(nullptr, file);
 }

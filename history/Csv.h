@@ -9,5 +9,7 @@
  * columns, through a temporary file renamed into place. Raises EError with the reason.
  */
 void WriteCsv(QSqlDatabase& db, const QString& file);
+// The same of a record that is not there yet: the header alone.
+void WriteEmptyCsv(const QString& file);
 
 #endif

@@ -31,8 +31,8 @@ namespace {
 QAtomicInteger<int> gConnections;
 } // namespace
 
-THistoryDatabase::THistoryDatabase(QString path)
-    : FPath(std::move(path)),
+THistoryDatabase::THistoryDatabase(QString path, TUse use)
+    : FPath(std::move(path)), FUse(use),
       FConnection(QStringLiteral("history-%1").arg(gConnections.fetchAndAddRelaxed(1)))
 {}
 
@@ -56,6 +56,9 @@ QSqlDatabase THistoryDatabase::Open()
         return QSqlDatabase::database(FConnection, false);
     for (int attempt = 0;; ++attempt) {
         try {
+            if (FUse == TUse::ReadOnly && !QFileInfo(FPath).isFile())
+                throw EError(QCoreApplication::translate("THistoryDatabase", "練習の記録がありません: %1")
+                                 .arg(QDir::toNativeSeparators(FPath)));
             if (!QDir().mkpath(QFileInfo(FPath).absolutePath()))
                 throw EError(QCoreApplication::translate("THistoryDatabase", "フォルダーを作れません: %1")
                                  .arg(QDir::toNativeSeparators(QFileInfo(FPath).absolutePath())));
@@ -72,7 +75,10 @@ QSqlDatabase THistoryDatabase::Open()
             Migrate(db);
             FOpen = true;
             return db;
-        } catch (const EDamaged&) {
+        } catch (const EDamaged& damaged) {
+            if (FUse == TUse::ReadOnly)
+                throw EError(QCoreApplication::translate("THistoryDatabase", "練習の記録が壊れていて読めません: %1（%2）")
+                                 .arg(QDir::toNativeSeparators(FPath), damaged.Message()));
             if (attempt > 0)
                 throw;
             MoveAside();
@@ -278,8 +284,31 @@ bool THistoryDatabase::Has(const QString& stamp, const QString& resultFolder)
 
 void THistoryDatabase::ExportCsv(const QString& file)
 {
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile())
+        throw EError(QCoreApplication::translate("THistoryDatabase", "ふつうのファイルではないので書き出しません: %1")
+                         .arg(QDir::toNativeSeparators(file)));
+    if (FUse == TUse::ReadOnly && !QFileInfo::exists(FPath))
+        return WriteEmptyCsv(file); // no practice recorded yet, and no record made for it
     QSqlDatabase db = Open();
+    CheckReadable();
     WriteCsv(db, file);
+}
+
+void THistoryDatabase::CheckReadable()
+{
+    QSqlDatabase db = Open();
+    // Every table and column the program reads, without reading the rows.
+    for (const char* statement :
+         {"SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, reference_folder,"
+          " result_folder, stamp, local_day, agreement_pct FROM practice LIMIT 0",
+          "SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg, agreement_pct,"
+          " reference_sha256, coverage_pct, measure_method FROM drawing LIMIT 0"}) {
+        QSqlQuery query(db);
+        if (!query.exec(QLatin1String(statement)))
+            throw EError(QCoreApplication::translate("THistoryDatabase", "練習の記録を読めません: %1（%2）")
+                             .arg(QDir::toNativeSeparators(FPath), query.lastError().databaseText()));
+    }
 }
 
 QList<TDuePicture> THistoryDatabase::DuePictures(QDate today)

@@ -23,7 +23,14 @@ public:
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 
-    explicit THistoryDatabase(QString path);
+    // Reading only (a command that reads the record): a damaged file is left as it is and
+    // reported, never moved aside; none is created where there is none.
+    enum class TUse
+    {
+        Keep,
+        ReadOnly
+    };
+    explicit THistoryDatabase(QString path, TUse use = TUse::Keep);
     ~THistoryDatabase();
     THistoryDatabase(const THistoryDatabase&) = delete;
     THistoryDatabase& operator=(const THistoryDatabase&) = delete;
@@ -63,8 +70,11 @@ public:
     QList<TDrawingOfPicture> DrawingsOfPicture(const QString& sha256);
     // Whether a practice of these sheets is recorded.
     bool Has(const QString& stamp, const QString& resultFolder);
-    // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180).
+    // Writes one row per drawing with its practice's columns (UTF-8, RFC 4180). Never replaces
+    // what is not a regular file (a device, a FIFO, a folder); a link is written through.
     void ExportCsv(const QString& file);
+    // Raises EError, in plain words, when the record cannot be read as this program reads it.
+    void CheckReadable();
     // Lets the connection go after a failure: the next use opens the file afresh, as it is now.
     void Close();
     // Where a damaged file was moved, if one was.
@@ -79,6 +89,7 @@ private:
     void MoveAside();
 
     QString FPath;
+    TUse FUse;
     QString FConnection;
     bool FOpen = false;
     QString FMovedAside;

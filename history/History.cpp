@@ -237,9 +237,10 @@ QFuture<TMeasureMeans> THistory::MeansOver(QDate first, QDate last)
     return Read<TMeasureMeans>([first, last](THistoryDatabase& db) { return db.MeansOver(first, last); });
 }
 
-QFuture<QList<TDuePicture>> THistory::DuePictures(QDate today)
+QFuture<std::optional<QList<TDuePicture>>> THistory::DuePictures(QDate today)
 {
-    return Read<QList<TDuePicture>>([today](THistoryDatabase& db) { return db.DuePictures(today); });
+    return Read<std::optional<QList<TDuePicture>>>(
+        [today](THistoryDatabase& db) { return std::optional(db.DuePictures(today)); });
 }
 
 QFuture<std::shared_ptr<const TDrawnPictures>> THistory::DrawnPictures()

@@ -49,8 +49,8 @@ public:
     // The means of the measures over the practices saved from `first` to `last` (local days).
     QFuture<TMeasureMeans> MeansOver(QDate first, QDate last);
     QFuture<THistorySummary> Summary(QDate today);
-    // The pictures due to be drawn again on `today`; none when the record cannot be read.
-    QFuture<QList<TDuePicture>> DuePictures(QDate today);
+    // The pictures due to be drawn again on `today`; nothing when the record cannot be read.
+    QFuture<std::optional<QList<TDuePicture>>> DuePictures(QDate today);
     // How many times each picture was drawn; none when the record cannot be read. Kept until the
     // record takes a practice.
     QFuture<std::shared_ptr<const TDrawnPictures>> DrawnPictures();

@@ -12,9 +12,13 @@ private_session
 mkdir -p "$work/refs"
 colours=("230,30,30" "30,170,60" "40,70,230" "200,200,40" "30,200,200" "200,30,200" "120,60,0" "0,90,60" "90,0,120" "250,150,0")
 
-# An empty record of the program's own version, then the practice of three days ago.
-"$tenarai" --export-history /dev/null
+# An empty record of the program's own version (made as the program starts), then the practice
+# of three days ago.
 db="$XDG_DATA_HOME/tenarai/history.sqlite"
+record_made() { [ "$(sqlite3 "$db" 'PRAGMA user_version' 2>/dev/null)" -gt 0 ] 2>/dev/null; }
+launch "$tenarai"
+check "the first start makes the record" wait_for 20 record_made
+kill -TERM $pid; wait $pid 2>/dev/null
 day=$(date -d '-3 days' +%F)
 sql="INSERT INTO practice(id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, reference_folder,
   result_folder, stamp, local_day) VALUES(1, NULL, '${day}T10:00:00.000Z', 0, 10, 10000, '', '$work/refs', '/r',

@@ -335,6 +335,22 @@ Licence: MIT
         <source>書き出せません: %1（%2）</source>
         <translation>Cannot write %1 (%2)</translation>
     </message>
+    <message>
+        <source>練習の記録がありません: %1</source>
+        <translation>There is no practice record: %1</translation>
+    </message>
+    <message>
+        <source>練習の記録が壊れていて読めません: %1（%2）</source>
+        <translation>The practice record is damaged and cannot be read: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>ふつうのファイルではないので書き出しません: %1</source>
+        <translation>Not a regular file, so nothing was written to it: %1</translation>
+    </message>
+    <message>
+        <source>練習の記録を読めません: %1（%2）</source>
+        <translation>The practice record cannot be read: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TJournal</name>
@@ -827,6 +843,10 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>描き直す画像はありません</source>
         <translation>No pictures are due to be drawn again</translation>
     </message>
+    <message>
+        <source>練習の記録を読めないため、描き直す画像を選べません。</source>
+        <translation>The practice record cannot be read, so no pictures can be chosen to draw again.</translation>
+    </message>
 </context>
 <context>
     <name>TReferencePane</name>
@@ -1156,6 +1176,12 @@ Options:
         <source>tenarai: 画像として読めません: %1
 </source>
         <translation>tenarai: cannot be read as an image: %1
+</translation>
+    </message>
+    <message>
+        <source>tenarai: 練習の記録を読めないため、描き直す画像を選べません: %1
+</source>
+        <translation>tenarai: the practice record cannot be read, so no pictures can be chosen to draw again: %1
 </translation>
     </message>
 </context>

@@ -40,9 +40,10 @@ void TRedraw::Find(std::function<void(const TFound&)> then)
         then(watcher->result());
     });
     // The record's worker reads what is due; the files are looked for on another.
-    watcher->setFuture(FHistory.DuePictures(FNow().date()).then(QtFuture::Launch::Async, [](const QList<TDuePicture>& due) {
+    watcher->setFuture(FHistory.DuePictures(FNow().date()).then(QtFuture::Launch::Async, [](const std::optional<QList<TDuePicture>>& due) {
         TFound found;
-        for (const TDuePicture& picture : due) {
+        found.Unreadable = !due;
+        for (const TDuePicture& picture : due.value_or(QList<TDuePicture>())) {
             if (FileName::OpenRegular(picture.Path))
                 found.Pictures << picture.Path;
             else
@@ -86,6 +87,10 @@ void TRedraw::Start()
 
 void TRedraw::Choose(const TFound& found)
 {
+    if (found.Unreadable) {
+        ShowMessage(tr("練習の記録を読めないため、描き直す画像を選べません。"));
+        return;
+    }
     if (found.Missing > 0)
         ShowMessage(tr("見つからない画像が%1枚あります").arg(found.Missing));
     if (found.Pictures.isEmpty()) {

@@ -38,6 +38,7 @@ private:
     {
         QStringList Pictures;
         int Missing = 0;
+        bool Unreadable = false; // the record could not be read
     };
     void Find(std::function<void(const TFound&)> then);
     // The entry says how many are due.
