@@ -20,8 +20,8 @@ using namespace Sql;
 void THistoryDatabase::UpdateMeanAgreement(QSqlDatabase& db, qint64 practice)
 {
     QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE practice SET agreement_pct = (SELECT AVG(agreement_pct) FROM drawing"
-                                  " WHERE practice_id = ?) WHERE id = ?"));
+    update.prepare(QStringLiteral("UPDATE practice SET agreement_pct = (SELECT AVG(d.agreement_pct) FROM drawing d"
+                                  " WHERE d.practice_id = ? AND ") + SoundMeasures + QStringLiteral(") WHERE id = ?"));
     update.addBindValue(practice);
     update.addBindValue(practice);
     Exec(update);
@@ -263,7 +263,7 @@ TMeasureMeans THistoryDatabase::MeansOver(QDate first, QDate last)
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT COUNT(d.agreement_pct), AVG(d.aspect_pct), AVG(d.tilt_deg),"
                                  " AVG(d.agreement_pct) FROM practice p JOIN drawing d ON d.practice_id = p.id"
-                                 " WHERE p.local_day BETWEEN ? AND ? AND d.agreement_pct IS NOT NULL"));
+                                 " WHERE p.local_day BETWEEN ? AND ? AND ") + SoundMeasures);
     query.addBindValue(first.toString(Qt::ISODate));
     query.addBindValue(last.toString(Qt::ISODate));
     Exec(query);

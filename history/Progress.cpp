@@ -1,4 +1,5 @@
 #include "history/Progress.h"
+#include "history/Sql.h"
 
 #include "raster/Error.h"
 
@@ -80,7 +81,7 @@ TProgress ReadProgress(QSqlDatabase& db, QDate today)
     measured.setForwardOnly(true);
     measured.prepare(QStringLiteral(
         "SELECT p.local_day, d.limit_ms, d.agreement_pct, d.aspect_pct, d.tilt_deg FROM practice p"
-        " JOIN drawing d ON d.practice_id = p.id WHERE p.local_day BETWEEN ? AND ? AND d.agreement_pct IS NOT NULL"));
+        " JOIN drawing d ON d.practice_id = p.id WHERE p.local_day BETWEEN ? AND ? AND ") + Sql::SoundMeasures);
     measured.addBindValue(first.toString(Qt::ISODate));
     measured.addBindValue(today.toString(Qt::ISODate));
     Run(measured);

@@ -86,7 +86,7 @@ QList<TDuePicture> DuePictures(QSqlDatabase& db, QDate today)
         "SELECT d.reference_sha256, CAST(julianday(p.local_day) + 0.5 AS INTEGER),"
         " CAST(strftime('%s', p.saved_utc) AS INTEGER), d.agreement_pct, d.aspect_pct, d.tilt_deg"
         " FROM drawing d JOIN practice p ON p.id = d.practice_id"
-        " WHERE d.reference_sha256 IS NOT NULL AND d.agreement_pct IS NOT NULL"));
+        " WHERE d.reference_sha256 IS NOT NULL AND ") + Sql::SoundMeasures);
     Sql::Exec(query);
     using TTimed = std::pair<qint64, TPictureDrawing>; // when its practice was saved
     QHash<QString, QList<TTimed>> pictures;

@@ -71,7 +71,7 @@ std::optional<qint64> OptionalInt(const QVariant& value)
 
 std::optional<double> OptionalReal(const QVariant& value)
 {
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+    return value.isNull() ? std::nullopt : Finite(std::optional<double>(value.toDouble()));
 }
 
 std::optional<QString> OptionalText(const QVariant& value)

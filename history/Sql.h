@@ -36,6 +36,11 @@ QVariant Nullable(const std::optional<double>& value);
 QVariant Nullable(const std::optional<QString>& value);
 // A measure as the record may keep it: none where it is not a finite number.
 std::optional<double> Finite(const std::optional<double>& value);
+// The drawings (as `d`) whose measures the means and charts may take: a record edited by hand or
+// damaged may hold infinities or numbers no measure can be, and those count as not measured.
+inline const QString SoundMeasures = QStringLiteral(
+    "d.agreement_pct BETWEEN 0 AND 100 AND (d.aspect_pct IS NULL OR abs(d.aspect_pct) <= 1000)"
+    " AND (d.tilt_deg IS NULL OR abs(d.tilt_deg) <= 180)");
 std::optional<qint64> OptionalInt(const QVariant& value);
 std::optional<double> OptionalReal(const QVariant& value);
 std::optional<QString> OptionalText(const QVariant& value);

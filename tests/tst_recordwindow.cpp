@@ -129,6 +129,45 @@ private slots:
         QTRY_COMPARE(window->List()->topLevelItemCount(), 2);
     }
 
+    // A record edited by hand or damaged may hold numbers no measure can be (a NaN is kept as
+    // nothing, ±infinity, far out of range): the window shows them as missing, and the means and
+    // charts leave them out.
+    void impossibleMeasuresShowAsMissing()
+    {
+        TFormFixture f;
+        Draw(f, 1);
+        f.Click("Finish");
+        QTRY_COMPARE(Sql(f, "SELECT count(*) FROM practice"), "1");
+        QString sql;
+        const QStringList values{"0.0/0", "9e999", "-9e999", "5000", "-40", "61"};
+        for (int i = 0; i < values.size(); ++i)
+            sql += QString("INSERT INTO practice(id, saved_utc, utc_offset_min, drawings, plan, reference_folder,"
+                           " result_folder, stamp, local_day, agreement_pct) VALUES(%1, '2024-03-0%2T10:00:00.000Z', 0, 1,"
+                           " '', '', '/r', 's%1', '2024-03-0%2', %3);"
+                           "INSERT INTO drawing(practice_id, number, sheet, cell, aspect_pct, tilt_deg, agreement_pct,"
+                           " measure_method) VALUES(%1, 1, 1, 0, %3, %3, %3, 2);")
+                       .arg(10 + i)
+                       .arg(1 + i % 6)
+                       .arg(values[i]);
+        QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", sql}), 0);
+        f.Command("HistoryCommand")->trigger();
+        auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
+        QTRY_COMPARE(window->List()->topLevelItemCount(), 7);
+        QStringList shown;
+        for (int row = 0; row < window->List()->topLevelItemCount(); ++row)
+            shown << window->List()->topLevelItem(row)->text(5);
+        QCOMPARE(shown.count("61%"), 1);
+        QCOMPARE(shown.count("—"), 6);
+        // The charts take the one sound measure only.
+        const THistorySummary& summary = window->Summary();
+        for (const TProgressWeek& week : summary.Progress.Weeks) {
+            for (const std::optional<double>& v : week.AgreementPct)
+                QVERIFY(!v || (*v >= 0 && *v <= 100));
+            for (const std::optional<double>& v : {week.AspectErrorPct, week.TiltErrorDeg})
+                QVERIFY(!v || (std::isfinite(*v) && *v <= 1000));
+        }
+    }
+
     // A drawing's measure reaches the record whenever it ends: before the save takes the measures
     // that are ready, while the save commits (the practice kept without it, the window not yet
     // told), or after the practice is recorded. The record holds it once, with its method.

@@ -185,7 +185,7 @@ void TRecordWindow::ShowRows(int count)
         items.append(new QTreeWidgetItem({local.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
                                           QString::number(p.Drawings), TimeText(p.TotalMs), p.Plan,
                                           QDir::toNativeSeparators(p.ReferenceFolder),
-                                          p.AgreementPct ? QStringLiteral("%1%").arg(std::lround(*p.AgreementPct))
+                                          p.AgreementPct && *p.AgreementPct >= 0 && *p.AgreementPct <= 100 ? QStringLiteral("%1%").arg(std::lround(*p.AgreementPct))
                                                          : QStringLiteral("—")}));
     }
     FList->addTopLevelItems(items);
