@@ -44,7 +44,8 @@ private slots:
         QCOMPARE(Sql(file, "SELECT number, quote(aspect_pct), quote(tilt_deg), quote(agreement_pct) FROM drawing"
                            " WHERE practice_id = 1"),
                  "1|7.5|-3.0|60.0\n2|NULL|NULL|NULL\n3|NULL|NULL|NULL\n4|7.5|-3.0|63.0");
-        QCOMPARE(Sql(file, "SELECT agreement_pct FROM practice ORDER BY id"), "61.5\n91.5");
+        // The second practice's agreements above 100 (60 + 42 and on) are no measure: left out.
+        QCOMPARE(Sql(file, "SELECT agreement_pct FROM practice ORDER BY id"), "61.5\n79.5");
         QCOMPARE(Sql(file, "SELECT number, sheet, cell FROM drawing WHERE practice_id = 2 AND number > 63"),
                  "64|1|63\n65|2|0\n66|2|1");
         const QStringList rows = CsvRows(dir.filePath("all.csv"));
