@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <array>
 #include <fcntl.h>
 #include <optional>
@@ -90,6 +91,14 @@ QImage ReadReference(const QString& path, QSize box)
     // Decoders may round the scaled size; what is shown must fit the box.
     if (image.width() > box.width() || image.height() > box.height())
         image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A picture's transparent parts lie on white wherever it is shown or composed: the window,
+    // the kept copy (a JPEG, which has no transparency), the sheets, the review, the measures.
+    if (image.hasAlphaChannel()) {
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, image);
+        image = opaque;
+    }
     return image;
 }
 

@@ -10,7 +10,8 @@ class QIODevice;
 
 /**
  * @brief Reads a reference image at the size it will be shown: fitted into `box` with its
- * aspect kept (never larger than the file holds), turned as its EXIF data says.
+ * aspect kept (never larger than the file holds), turned as its EXIF data says, its
+ * transparent parts on white.
  *
  * A large JPEG photo is decoded at the shown size (QImageReader::setScaledSize), which skips
  * most of the work. A null image when the file cannot be read.

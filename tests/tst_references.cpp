@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "export/ResultSheets.h"
+#include "practice/ReferenceCell.h"
 #include "references/ReferenceDeck.h"
 #include "references/ReferenceImage.h"
 #include "references/ReferenceScan.h"
@@ -295,6 +296,40 @@ private slots:
         QVERIFY(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g));
         QVERIFY(qRed(g) > 40 && qRed(g) < 200);
         QVERIFY(qRed(grey.pixel(inRight)) != qRed(g)); // still tells red from blue
+    }
+
+    // Transparent parts of a picture lie on white wherever it is shown or composed: the window's
+    // image (what the session decodes), and the reference sheet's cell from the copy kept with
+    // the drawing (a JPEG) or from the file.
+    void transparencyOnWhite_data()
+    {
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("deep"); // 16 bits a channel
+        QTest::addColumn<int>("grey");  // what black at that alpha over white is
+        QTest::newRow("fully transparent") << 0 << false << 255;
+        QTest::newRow("half transparent") << 128 << false << 127;
+        QTest::newRow("16-bit, fully transparent") << 0 << true << 255;
+        QTest::newRow("16-bit, half transparent") << 128 << true << 127;
+    }
+    void transparencyOnWhite()
+    {
+        QFETCH(int, alpha);
+        QFETCH(bool, deep);
+        QFETCH(int, grey);
+        QTemporaryDir dir;
+        QImage image(400, 400, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 0, alpha));
+        QVERIFY(image.save(dir.filePath("ref.png")));
+        const QString path = dir.filePath("ref.png");
+        const auto near = [grey](QRgb p) { return std::abs(qRed(p) - grey) <= 3 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); };
+        const QImage shown = ReadReference(path, QSize(800, 800));
+        QVERIFY2(near(shown.pixel(200, 200)), qPrintable(QString::number(shown.pixel(200, 200), 16)));
+        const QImage fromFile = ReferenceCell({path, false, false});
+        QVERIFY(near(fromFile.pixel(256, 256)));
+        TReferenceLink kept{path};
+        kept.Shown = ReferenceLink::EncodeShown(shown, false);
+        const QImage fromCopy = ReferenceCell(kept);
+        QVERIFY2(std::abs(qRed(fromCopy.pixel(256, 256)) - grey) <= 4, qPrintable(QString::number(fromCopy.pixel(256, 256), 16)));
     }
 
     // A whole reference sheet pairs cell for cell with the result sheet.
