@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
+#include <vector>
+#include <zlib.h>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -46,6 +48,40 @@ qint64 PeakKiB()
 } // namespace
 
 // Reference folders as a hostile environment makes them.
+// A grey PNG of the given size whose rows are all white, its data deflated from one row at a time.
+static QByteArray PngDeclaring(int width, int height)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out;
+        QDataStream(&out, QIODevice::WriteOnly) << quint32(data.size());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc;
+        QDataStream(&crc, QIODevice::WriteOnly) << quint32(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        return out + body + crc;
+    };
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << quint32(width) << quint32(height) << quint8(8) << quint8(0)
+                                                 << quint8(0) << quint8(0) << quint8(0);
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray row(width + 1, char(0xFF)), deflated;
+    row[0] = 0;
+    std::vector<Bytef> buffer(1 << 16);
+    for (int y = 0; y < height; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, flush);
+            deflated.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", {});
+}
+
 class TestHostile : public QObject
 {
     Q_OBJECT
@@ -151,7 +187,8 @@ private slots:
     }
 
     // A folder whose only good image has a name that is not UTF-8 shows it, says once how many
-    // images it could not read, and the reference sheet holds it.
+    // images it could not read (a picture too large to decode among them), and the reference
+    // sheet holds it.
     void oddNamesShownAndBadImagesCounted()
     {
         TFormFixture f;
@@ -170,13 +207,14 @@ private slots:
         WriteText(dir.filePath("empty.png"), "");
         WriteText(dir.filePath("bomb.jpg"), JpegHeader(true, 40000, 40000, 1));
         WriteText(dir.filePath("notes.txt"), "not an image, and not counted");
+        WriteText(dir.filePath("huge.png"), PngDeclaring(20000, 20000)); // 1.6 GB to decode
         f.Form->OpenReferences(dir.path(), false);
         TReferenceWindow* window = f.Form->ReferenceWindow();
         QTRY_VERIFY(!window->View().isNull());
         QCOMPARE(QColor(window->View().pixel(30, 20)), QColor(qRgb(0, 160, 0)));
         QLabel* note = nullptr;
         QTRY_VERIFY((note = window->findChild<QLabel*>("SkippedNote")) && note->isVisible());
-        QCOMPARE(note->text(), QStringLiteral("読めない画像を3枚飛ばしました"));
+        QCOMPARE(note->text(), QStringLiteral("読めない画像を4枚飛ばしました"));
 
         f.Stroke(QPoint(100, 100), QPoint(200, 100));
         f.Click("Next");
