@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QScopeGuard>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -98,10 +100,15 @@ private slots:
         } else if (target == "folder") {
             QVERIFY(QDir().mkpath(file));
         } else if (target == "readonly") {
-            if (::geteuid() == 0)
-                QSKIP("root writes into a read-only folder");
+            // A read-only file system (root writes into any read-only folder).
             QVERIFY(QDir().mkpath(place.filePath("locked")));
-            QVERIFY(QFile::setPermissions(place.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+            const QByteArray locked = QFile::encodeName(place.filePath("locked"));
+            if (::geteuid() == 0) {
+                if (::mount("tmpfs", locked.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+                    QSKIP("no tmpfs can be mounted here");
+            } else {
+                QVERIFY(QFile::setPermissions(place.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+            }
             file = place.filePath("locked/all.csv");
         } else {
             QFile real(place.filePath("real.csv"));
@@ -109,6 +116,10 @@ private slots:
             real.close();
             QVERIFY(QFile::link(place.filePath("real.csv"), file));
         }
+        const auto unmount = qScopeGuard([&] {
+            if (target == "readonly" && ::geteuid() == 0)
+                ::umount(QFile::encodeName(place.filePath("locked")).constData());
+        });
         struct stat before {};
         ::lstat(QFile::encodeName(file).constData(), &before);
         const TRun run = Run({"--export-history", file});
