@@ -37,7 +37,8 @@ inline TPracticeRecord Practice(int day, int nth = 0, const QString& pictures = 
         TDrawingRecord d{i + 1, 30000, limits[i % 4], pictures.arg(picture, 5, 10, QLatin1Char('0')), i / 64 + 1, i % 64};
         d.ReferenceSha256 = QString::fromLatin1(
             QCryptographicHash::hash(QByteArray::number(picture), QCryptographicHash::Sha256).toHex());
-        if (i % 10 != 0) // one in ten could not be measured
+        d.Method = MeasureMethod; // each measured by the method of the day
+        if (i % 10 != 0)          // one in ten could not be
             d.AspectPct = (i % 21) - 10, d.TiltDeg = (i % 9) - 4, d.AgreementPct = 40 + (day + i) % 50;
         p.DrawingRows.append(d);
     }

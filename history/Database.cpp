@@ -243,7 +243,8 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
     QSqlDatabase db = Open();
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg,"
-                                 " agreement_pct, reference_sha256 FROM drawing WHERE practice_id = ? ORDER BY number"));
+                                 " agreement_pct, reference_sha256, coverage_pct FROM drawing WHERE practice_id = ?"
+                                 " ORDER BY number"));
     query.addBindValue(practice);
     Exec(query);
     QList<TDrawingRecord> drawings;
@@ -253,7 +254,7 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
              OptionalText(query.value(3)),
              query.value(4).toInt(), query.value(5).toInt(), OptionalReal(query.value(6)),
              OptionalReal(query.value(7)), OptionalReal(query.value(8)),
-             OptionalText(query.value(9))});
+             OptionalText(query.value(9)), OptionalReal(query.value(10))});
     return drawings;
 }
 

@@ -39,7 +39,7 @@ QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha2
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT p.id, p.saved_utc, p.utc_offset_min, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms,"
-        " d.reference, d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct FROM drawing d"
+        " d.reference, d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct, d.coverage_pct FROM drawing d"
         " JOIN practice p ON p.id = d.practice_id WHERE d.reference_sha256 = ? ORDER BY p.saved_utc, p.id, d.number"));
     query.addBindValue(sha256);
     Sql::Exec(query);
@@ -54,7 +54,7 @@ QList<TDrawingOfPicture> DrawingsOfPicture(QSqlDatabase& db, const QString& sha2
         d.Drawing = {query.value(5).toInt(), Sql::OptionalInt(query.value(6)), Sql::OptionalInt(query.value(7)),
                      Sql::PathOf(query.value(8)), query.value(9).toInt(), query.value(10).toInt(),
                      Sql::OptionalReal(query.value(11)), Sql::OptionalReal(query.value(12)),
-                     Sql::OptionalReal(query.value(13)), sha256};
+                     Sql::OptionalReal(query.value(13)), sha256, Sql::OptionalReal(query.value(14))};
         drawings << d;
     }
     return drawings;

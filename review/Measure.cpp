@@ -82,7 +82,8 @@ QString MeasuresText(const std::optional<TMeasures>& measures)
 {
     if (!measures)
         return QCoreApplication::translate("Measure", "測れませんでした");
-    return QCoreApplication::translate("Measure", "縦横比 %1% · 傾き %2° · 一致 %3%")
+    return QCoreApplication::translate("Measure", "縦横比 %1% · 傾き %2° · 一致 %3% · 輪郭 %4%")
         .arg(SignedNumber(measures->AspectPct), SignedNumber(measures->TiltDeg))
-        .arg(std::lround(measures->AgreementPct));
+        .arg(std::lround(measures->AgreementPct))
+        .arg(std::lround(measures->CoveragePct));
 }

@@ -55,7 +55,7 @@ private:
 
 // "+7", "−3" (a minus sign, as typeset figures have it), "0": a measure rounded.
 QString SignedNumber(double value);
-// "縦横比 +7% · 傾き −3° · 一致 62%"; "測れませんでした" for nothing.
+// "縦横比 +7% · 傾き −3° · 一致 62% · 輪郭 64%"; "測れませんでした" for nothing.
 QString MeasuresText(const std::optional<TMeasures>& measures);
 
 #endif

@@ -191,7 +191,7 @@ private slots:
         QVERIFY2(std::abs(m->AspectPct - 100 * stretch) <= 3, qPrintable(seen));
         QVERIFY2(std::abs(m->TiltDeg - turn) <= (rectangle && turn != 0 ? 2 : 1.5), qPrintable(seen));
         QVERIFY2(m->AgreementPct >= leastAgreement, qPrintable(seen));
-        QCOMPARE(MeasuresText(m).count(QStringLiteral(" · ")), 2);
+        QCOMPARE(MeasuresText(m).count(QStringLiteral(" · ")), 3);
     }
 
     // What the fit cannot stand behind gets no number: two strokes beside a picture, a drawing
@@ -231,10 +231,11 @@ private slots:
         m.AspectPct = 7.4;
         m.TiltDeg = -2.6;
         m.AgreementPct = 61.5;
-        QCOMPARE(MeasuresText(m), "縦横比 +7% · 傾き −3° · 一致 62%");
+        m.CoveragePct = 63.6;
+        QCOMPARE(MeasuresText(m), "縦横比 +7% · 傾き −3° · 一致 62% · 輪郭 64%");
         m.AspectPct = 0.2;
         m.TiltDeg = 1.5;
-        QCOMPARE(MeasuresText(m), "縦横比 0% · 傾き +2° · 一致 62%");
+        QCOMPARE(MeasuresText(m), "縦横比 0% · 傾き +2° · 一致 62% · 輪郭 64%");
     }
 };
 

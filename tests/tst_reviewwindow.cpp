@@ -180,7 +180,7 @@ private slots:
         f.Command("ReviewCommand")->trigger();
         auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");
         QListWidget* grid = window->Grid();
-        const QRegularExpression measured("^2 · 00:01.000\n縦横比 −?[0-2]% · 傾き −?[01]° · 一致 (9\\d|100)%$");
+        const QRegularExpression measured("^2 · 00:01.000\n縦横比 −?[0-2]% · 傾き −?[01]° · 一致 (9\\d|100)% · 輪郭 ([5-9]\\d|100)%$");
         QTRY_VERIFY2(measured.match(grid->item(1)->text()).hasMatch(), qPrintable(grid->item(1)->text()));
         QLabel* summary = window->Summary();
         QTRY_VERIFY2(summary->text().contains(QRegularExpression("^この練習: 一致 (9\\d|100)%（この7日 (9\\d|100)%）")),

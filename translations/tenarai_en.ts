@@ -25,10 +25,6 @@ Licence: MIT
         <translation>Could not be measured</translation>
     </message>
     <message>
-        <source>縦横比 %1% · 傾き %2° · 一致 %3%</source>
-        <translation>Proportion %1% · Tilt %2° · Agreement %3%</translation>
-    </message>
-    <message>
         <source>絵に線がないか、参考画像に輪郭がありません</source>
         <translation>the drawing has no lines, or the picture no outlines</translation>
     </message>
@@ -47,6 +43,10 @@ Licence: MIT
     <message>
         <source>縦横比と傾きが一通りに決まりません</source>
         <translation>the proportion and tilt cannot be told for certain</translation>
+    </message>
+    <message>
+        <source>縦横比 %1% · 傾き %2° · 一致 %3% · 輪郭 %4%</source>
+        <translation>Proportion %1% · Tilt %2° · Agreement %3% · Outline %4%</translation>
     </message>
 </context>
 <context>
