@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFutureWatcher>
+#include <QIODevice>
 #include <QMenu>
 #include <QtConcurrent/QtConcurrentRun>
 
