@@ -54,6 +54,14 @@ void DropLetterbox(const cv::Mat& grey, cv::Mat& edges)
 } // namespace
 
 namespace Chamfer {
+TShiftGrid::TShiftGrid(const TLevel& level, int range, int reach) : FRange(range)
+{
+    const int pad = reach + range + 2;
+    cv::copyMakeBorder(level.Distance, FPadded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(level.Cap));
+    FStride = FPadded.cols;
+    FOrigin = FPadded.ptr<float>(pad) + pad;
+}
+
 cv::Mat GreyOf(const QImage& image)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);

@@ -29,6 +29,37 @@ struct TLevel
     }
 };
 
+/**
+ * @brief A level's distances padded with its cap, for trying every shift of a grid quickly: the
+ * ink is placed once, in whole pixels, as offsets into the padded distances, and each shift then
+ * only adds to them, with no lookup needing a bounds check. Places up to `reach` pixels outside
+ * the level, shifted by up to `range` either way, stay inside.
+ */
+class TShiftGrid
+{
+public:
+    TShiftGrid(const TLevel& level, int range, int reach);
+    int OffsetOf(const cv::Point2f& p) const { return cvRound(p.y) * FStride + cvRound(p.x); }
+    // Calls `f(dx, dy, sum)` for each shift two pixels apart, with the sum of the distances at the
+    // offsets so shifted.
+    template <class F> void ForEachShift(const std::vector<int>& offsets, F&& f) const
+    {
+        for (int dy = -FRange; dy <= FRange; dy += 2)
+            for (int dx = -FRange; dx <= FRange; dx += 2) {
+                const float* at = FOrigin + dy * FStride + dx;
+                float sum = 0;
+                for (const int offset : offsets)
+                    sum += at[offset];
+                f(dx, dy, sum);
+            }
+    }
+
+private:
+    cv::Mat FPadded;
+    int FRange, FStride;
+    const float* FOrigin;
+};
+
 cv::Mat GreyOf(const QImage& image);
 // The reference's edges, without the border of its white letterbox.
 cv::Mat EdgesOf(const QImage& reference);

@@ -33,37 +33,21 @@ double Cost(const TLevel& level, double scale, double dx, double dy)
     return sum / double(level.Ink.size());
 }
 
-// The best frames of a grid of scales and shifts. For each scale the ink is placed once, in
-// whole pixels; each shift then only adds to an index into the distances, padded with the cap
-// so that no lookup needs a bounds check.
+// The best frames of a grid of scales and shifts (each scale's ink placed once).
 std::vector<TCandidate> CoarseSearch(const TLevel& level)
 {
-    const int range = int(kShiftRange * level.Side);
-    const int pad = level.Side / 2 + range + 2;
-    cv::Mat padded;
-    cv::copyMakeBorder(level.Distance, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT,
-                       cv::Scalar(level.Cap));
-    const int stride = padded.cols;
-    const float* origin = padded.ptr<float>(pad) + pad;
+    const Chamfer::TShiftGrid grid(level, int(kShiftRange * level.Side), level.Side / 2);
     std::vector<TCandidate> found;
     std::vector<int> offsets(level.Ink.size());
     const double c = level.Side / 2.0;
     for (int s = 0; s < kScaleSteps; ++s) {
         const double scale =
             Fit::MinScale * std::pow(Fit::MaxScale / Fit::MinScale, s / double(kScaleSteps - 1));
-        for (size_t i = 0; i < level.Ink.size(); ++i) {
-            const int x = cvRound(c + scale * (level.Ink[i].x - c));
-            const int y = cvRound(c + scale * (level.Ink[i].y - c));
-            offsets[i] = y * stride + x;
-        }
-        for (int dy = -range; dy <= range; dy += 2)
-            for (int dx = -range; dx <= range; dx += 2) {
-                const float* at = origin + dy * stride + dx;
-                float sum = 0;
-                for (const int offset : offsets)
-                    sum += at[offset];
-                found.push_back({scale, double(dx), double(dy), sum / double(offsets.size())});
-            }
+        for (size_t i = 0; i < level.Ink.size(); ++i)
+            offsets[i] = grid.OffsetOf({float(c + scale * (level.Ink[i].x - c)), float(c + scale * (level.Ink[i].y - c))});
+        grid.ForEachShift(offsets, [&](int dx, int dy, float sum) {
+            found.push_back({scale, double(dx), double(dy), sum / double(offsets.size())});
+        });
     }
     constexpr size_t keep = 6;
     std::partial_sort(found.begin(), found.begin() + keep, found.end(),

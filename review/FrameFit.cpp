@@ -8,6 +8,7 @@
 namespace FrameFit {
 namespace {
 using Chamfer::TLevel;
+using Chamfer::TShiftGrid;
 
 constexpr int kCoarseSide = 128, kCoarsePoints = 200, kMiddlePoints = 800;
 constexpr std::array<double, 5> kScales{0.74, 0.86, 1.0, 1.16, 1.34};
@@ -67,38 +68,25 @@ TFitted Refine(const TLevel& level, TMeasureFrame at, double shiftStep, double s
     return {at, cost};
 }
 
-// For each turn, scale and stretch of the grid the best shift, the ink placed once in whole
-// pixels and each shift only adding to an index into distances padded with the cap.
+// For each turn, scale and stretch of the grid the best shift (the ink placed once).
 std::vector<TFitted> CoarseSearch(const TLevel& level)
 {
-    const int range = int(MaxShiftShare * level.Side);
-    const int pad = level.Side + range + 2;
-    cv::Mat padded;
-    cv::copyMakeBorder(level.Distance, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(level.Cap));
-    const int stride = padded.cols;
-    const float* origin = padded.ptr<float>(pad) + pad;
+    const TShiftGrid grid(level, int(MaxShiftShare * level.Side), level.Side);
     std::vector<int> offsets(level.Ink.size());
     std::vector<TFitted> found;
     for (int deg = -int(MaxTurnDeg); deg <= int(MaxTurnDeg); deg += kTurnStepDeg)
         for (const double scale : kScales)
             for (const double aspect : kAspects) {
                 TMeasureFrame frame{scale * std::sqrt(aspect), scale / std::sqrt(aspect), deg * M_PI / 180, {}};
-                for (size_t i = 0; i < level.Ink.size(); ++i) {
-                    const cv::Point2f p = Mapped(frame, level.Ink[i], level.Side);
-                    offsets[i] = cvRound(p.y) * stride + cvRound(p.x);
-                }
+                for (size_t i = 0; i < level.Ink.size(); ++i)
+                    offsets[i] = grid.OffsetOf(Mapped(frame, level.Ink[i], level.Side));
                 TFitted best{frame, 1e300};
-                for (int dy = -range; dy <= range; dy += 2)
-                    for (int dx = -range; dx <= range; dx += 2) {
-                        const float* at = origin + dy * stride + dx;
-                        float sum = 0;
-                        for (const int offset : offsets)
-                            sum += at[offset];
-                        if (sum < best.Cost) {
-                            best.Cost = sum;
-                            best.Frame.Shift = QPointF(dx, dy);
-                        }
+                grid.ForEachShift(offsets, [&best](int dx, int dy, float sum) {
+                    if (sum < best.Cost) {
+                        best.Cost = sum;
+                        best.Frame.Shift = QPointF(dx, dy);
                     }
+                });
                 best.Cost /= double(offsets.size());
                 found.push_back(best);
             }

@@ -66,6 +66,31 @@ inline void WriteText(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A program run to its end: its exit code (-1 when it did not end by itself) and its outputs.
+struct TRun
+{
+    int Exit = -1;
+    QString Out, Err;
+};
+// Runs a program (the built one, say) as a user would, killed after 20 seconds.
+inline TRun RunProgram(const QString& program, const QStringList& args,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    TRun run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
 // Runs an outside program; returns its exit code and fills its standard output.
 inline int RunTool(const QString& program, const QStringList& args, QString* output = nullptr)
 {

@@ -1,5 +1,6 @@
 // `tenarai --measure`, run as a user runs it: the built program on files, its one line on
 // standard output and its exit status; bad files get a message on standard error at once.
+#include "TestSupport.h"
 #include "validation/Hand.h"
 #include "validation/Outlines.h"
 #include "validation/ValidationSet.h"
@@ -13,27 +14,9 @@
 using namespace Validation;
 
 namespace {
-struct TRun
-{
-    int Exit = -1;
-    QString Out, Err;
-};
-
 TRun Run(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TENARAI_BINARY), arguments);
-    TRun run;
-    // A FIFO must not be waited on: the program ends well within this.
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return RunProgram(QStringLiteral(TENARAI_BINARY), arguments);
 }
 } // namespace
 

@@ -13,13 +13,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace {
-struct TRun
-{
-    int Exit = -1;
-    QString Out, Err;
-};
-} // namespace
 
 class TestRecordCommands : public QObject
 {
@@ -31,24 +24,12 @@ class TestRecordCommands : public QObject
 
     TRun Run(const QStringList& arguments) const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_HOME", Path("data"));
         environment.insert("XDG_STATE_HOME", Path("state"));
         environment.insert("XDG_CONFIG_HOME", Path("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TENARAI_BINARY), arguments);
-        TRun run;
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        run.Err = QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
+        return RunProgram(QStringLiteral(TENARAI_BINARY), arguments, environment);
     }
 
     // A record of the program's own version with a few practices in it, all in its main file.

@@ -15,16 +15,7 @@ QImage StarAndDisc()
     image.fill(QColor(90, 160, 220));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath star;
-    const QPointF centre(170, 190);
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 50 : 120;
-        const double a = M_PI / 2 + i * M_PI / 5;
-        const QPointF p = centre + QPointF(r * std::cos(a), -r * std::sin(a));
-        i ? star.lineTo(p) : star.moveTo(p);
-    }
-    star.closeSubpath();
-    painter.fillPath(star, QColor(140, 40, 30));
+    painter.fillPath(StarPath(QPointF(170, 190), 120, 50), QColor(140, 40, 30));
     painter.setBrush(QColor(240, 200, 60));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(300, 290), 55, 55);
@@ -49,6 +40,19 @@ QImage HouseOfBlocks()
     return image;
 }
 } // namespace
+
+QPainterPath StarPath(QPointF centre, double outer, double inner)
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = M_PI / 2 + i * M_PI / 5;
+        const QPointF p = centre + QPointF(r * std::cos(a), -r * std::sin(a));
+        i ? star.lineTo(p) : star.moveTo(p);
+    }
+    star.closeSubpath();
+    return star;
+}
 
 QString PhotoFolder()
 {

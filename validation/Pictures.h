@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -22,6 +24,9 @@ struct TPicture
     QImage Cell;  // as a reference is shown: fitted into the cell, centred on white
     QRect Area;   // where the picture lies in the cell
 };
+
+// A five-pointed star, a point up: the points at `outer` from the centre, the notches at `inner`.
+QPainterPath StarPath(QPointF centre, double outer, double inner);
 
 // The folder that scripts/setup.sh fills with scikit-image's sample pictures.
 QString PhotoFolder();
