@@ -15,7 +15,8 @@ colours=("230,30,30" "30,170,60" "40,70,230" "200,200,40" "30,200,200" "200,30,2
 # An empty record of the program's own version (made as the program starts), then the practice
 # of three days ago.
 db="$XDG_DATA_HOME/tenarai/history.sqlite"
-record_made() { [ "$(sqlite3 "$db" 'PRAGMA user_version' 2>/dev/null)" -gt 0 ] 2>/dev/null; }
+# Made and brought to the program's version: the last column this script writes is there.
+record_made() { [ "$(sqlite3 "$db" "SELECT count(*) FROM pragma_table_info('drawing') WHERE name = 'measure_method'" 2>/dev/null)" = 1 ]; }
 launch "$tenarai"
 check "the first start makes the record" wait_for 20 record_made
 kill -TERM $pid; wait $pid 2>/dev/null
