@@ -83,15 +83,15 @@ void WriteFeatures(const QList<TCase>& cases, const QString& path)
         return;
     QTextStream out(&file);
     out << "picture,half,class,wobble,aspect,tilt,usable,fit_aspect,fit_tilt,agreement,coverage,half_agreement,"
-           "half_coverage,chance,chance_coverage,others,firmness,rival\n";
+           "chance,others,firmness,rival\n";
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const TCase& c = cases[i];
         const TEvidence& e = found[i];
         out << '"' << c.Picture << "\"," << int(c.Half) << ',' << int(c.Class) << ',' << c.Wobble << ','
             << c.AspectPct() << ',' << c.TiltDeg() << ',' << int(e.Usable) << ','
             << (e.Frame.ScaleX / e.Frame.ScaleY - 1) * 100 << ',' << -e.Frame.Angle * 180 / M_PI << ','
-            << e.AgreementPct << ',' << e.CoveragePct << ',' << e.HalfAgreementPct << ',' << e.HalfCoveragePct << ','
-            << e.ChancePct << ',' << e.ChanceCoveragePct << ',' << e.Others << ',' << e.FirmnessPct << ',' << e.RivalPct << '\n';
+            << e.AgreementPct << ',' << e.CoveragePct << ',' << e.HalfAgreementPct << ','
+            << e.ChancePct << ',' << e.Others << ',' << e.FirmnessPct << ',' << e.RivalPct << '\n';
     }
 }
 

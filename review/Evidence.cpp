@@ -25,12 +25,12 @@ double AgreementOf(const TLevel& level, const TMeasureFrame& frame)
 }
 
 // The share of the level's outlines (its zero distances) with laid ink near them: all the ink,
-// not the level's samples, so that a line leaves no gaps.
-double CoverageOf(const TLevel& level, const std::vector<cv::Point2f>& ink, double factor, const TMeasureFrame& frame)
+// of the whole size, not the level's samples, so that a line leaves no gaps.
+double CoverageOf(const TLevel& level, const std::vector<cv::Point2f>& ink, const TMeasureFrame& frame)
 {
     cv::Mat free(level.Side, level.Side, CV_8U, cv::Scalar(255));
     for (const cv::Point2f& q : ink) {
-        const cv::Point2f p = FrameFit::Mapped(frame, q * float(factor), level.Side);
+        const cv::Point2f p = FrameFit::Mapped(frame, q, level.Side);
         const int x = cvRound(p.x), y = cvRound(p.y);
         if (x >= 0 && y >= 0 && x < level.Side && y < level.Side)
             free.at<uchar>(y, x) = 0;
@@ -122,11 +122,9 @@ TEvidence EvidenceOf(const QImage& drawing, const QImage& reference)
     const FrameFit::TFitted& fitted = fits.front();
     evidence.Frame = fitted.Frame;
     evidence.AgreementPct = AgreementOf(own.Fine, fitted.Frame);
-    evidence.CoveragePct = CoverageOf(own.Fine, ink, 1, fitted.Frame);
-    const double half = double(own.Middle.Side) / own.Fine.Side;
-    const TMeasureFrame halfFrame = FrameFit::Rescaled(fitted.Frame, half);
+    evidence.CoveragePct = CoverageOf(own.Fine, ink, fitted.Frame);
+    const TMeasureFrame halfFrame = FrameFit::Rescaled(fitted.Frame, double(own.Middle.Side) / own.Fine.Side);
     evidence.HalfAgreementPct = AgreementOf(own.Middle, halfFrame);
-    evidence.HalfCoveragePct = CoverageOf(own.Middle, ink, half, halfFrame);
     evidence.FirmnessPct = FirmnessOf(own.Fine, fitted.Frame);
     // Another fit nearly as good with another proportion or turn: the picture does not tell.
     for (size_t i = 1; i < fits.size(); ++i) {
@@ -150,11 +148,7 @@ TEvidence EvidenceOf(const QImage& drawing, const QImage& reference)
     evidence.Others = int(others.size());
     for (const auto& [likeness, other] : others) {
         const FrameFit::TFitted chance = FrameFit::Fits(other, false).front();
-        const double agreement = AgreementOf(other.Middle, chance.Frame);
-        if (agreement >= evidence.ChancePct) {
-            evidence.ChancePct = agreement;
-            evidence.ChanceCoveragePct = CoverageOf(other.Middle, ink, half, chance.Frame);
-        }
+        evidence.ChancePct = std::max(evidence.ChancePct, AgreementOf(other.Middle, chance.Frame));
     }
     return evidence;
 }

@@ -18,10 +18,8 @@ struct TEvidence
     TMeasureFrame Frame;        // lays the drawing on the picture, in cell pixels
     double AgreementPct = 0;    // of the ink, near an outline
     double CoveragePct = 0;     // of the outlines, near the ink
-    double HalfAgreementPct = 0; // the same two at half the size, to set against chance
-    double HalfCoveragePct = 0;
+    double HalfAgreementPct = 0; // the agreement at half the size, to set against chance
     double ChancePct = 0;        // the best agreement over the other pictures, at half the size
-    double ChanceCoveragePct = 0;// the coverage of that fit
     int Others = 0;              // how many other pictures there were
     double FirmnessPct = 0;      // the agreement lost when the fit is stretched FirmStretch more
     double RivalPct = 0;         // the best agreement, at half the size, of a fit with another proportion or turn
