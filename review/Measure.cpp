@@ -9,27 +9,34 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The first test the evidence fails, in plain words (untranslated); none where it passes all.
+const char* Doubt(const TEvidence& e)
+{
+    using namespace Measure;
+    if (!e.Usable)
+        return QT_TRANSLATE_NOOP("Measure", "絵に線がないか、参考画像に輪郭がありません");
+    if (e.AgreementPct < AgreementFloorPct)
+        return QT_TRANSLATE_NOOP("Measure", "線の多くが参考画像の輪郭に沿っていません");
+    if (e.CoveragePct < CoverageFloorPct)
+        return QT_TRANSLATE_NOOP("Measure", "参考画像の輪郭のうち描かれた部分が少なすぎます");
+    if (e.HalfAgreementPct - e.ChancePct < AboveChanceFloorPct)
+        return QT_TRANSLATE_NOOP("Measure", "線がほかの絵にも同じくらい合います");
+    if (e.HalfAgreementPct - e.RivalPct < AboveRivalPct || e.FirmnessPct < FirmnessFloorPct)
+        return QT_TRANSLATE_NOOP("Measure", "縦横比と傾きが一通りに決まりません");
+    return nullptr;
+}
+} // namespace
+
 bool Measure::Trusted(const TEvidence& e)
 {
-    return e.Usable && e.AgreementPct >= AgreementFloorPct && e.CoveragePct >= CoverageFloorPct &&
-           e.HalfAgreementPct - e.ChancePct >= AboveChanceFloorPct &&
-           e.HalfAgreementPct - e.RivalPct >= AboveRivalPct && e.FirmnessPct >= FirmnessFloorPct;
+    return !Doubt(e);
 }
 
 QString Measure::WhyNot(const TEvidence& e)
 {
-    const auto text = [](const char* source) { return QCoreApplication::translate("Measure", source); };
-    if (!e.Usable)
-        return text(QT_TRANSLATE_NOOP("Measure", "絵に線がないか、参考画像に輪郭がありません"));
-    if (e.AgreementPct < AgreementFloorPct)
-        return text(QT_TRANSLATE_NOOP("Measure", "線の多くが参考画像の輪郭に沿っていません"));
-    if (e.CoveragePct < CoverageFloorPct)
-        return text(QT_TRANSLATE_NOOP("Measure", "参考画像の輪郭のうち描かれた部分が少なすぎます"));
-    if (e.HalfAgreementPct - e.ChancePct < AboveChanceFloorPct)
-        return text(QT_TRANSLATE_NOOP("Measure", "線がほかの絵にも同じくらい合います"));
-    if (!Trusted(e))
-        return text(QT_TRANSLATE_NOOP("Measure", "縦横比と傾きが一通りに決まりません"));
-    return {};
+    const char* doubt = Doubt(e);
+    return doubt ? QCoreApplication::translate("Measure", doubt) : QString();
 }
 
 std::optional<TMeasures> MeasureDrawing(const QImage& drawing, const QImage& reference)
