@@ -1,6 +1,7 @@
 #include "app/MeasureCommand.h"
 
 #include "app/Language.h"
+#include "practice/ReferenceCell.h"
 #include "references/ReferenceImage.h"
 #include "review/Evidence.h"
 #include "review/Measure.h"
@@ -35,7 +36,7 @@ int RunMeasureCommand(const QString& drawingPath, const QString& referencePath)
     const QImage reference = drawing.isNull() ? QImage() : Read(referencePath);
     if (drawing.isNull() || reference.isNull())
         return 2;
-    const TEvidence evidence = EvidenceOf(DrawingInCell(drawing), ReferenceInCell(reference));
+    const TEvidence evidence = EvidenceOf(DrawingInCell(drawing), InCell(reference));
     QString line;
     if (const std::optional<TMeasures> m = MeasuresOf(evidence)) {
         line = QString::asprintf("aspect_pct=%+.1f tilt_deg=%+.1f agreement_pct=%ld coverage_pct=%ld\n", m->AspectPct,

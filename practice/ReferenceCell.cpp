@@ -6,20 +6,38 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+QRect CellPlace(QSize size)
+{
+    const QSize fitted = size.scaled(Sheet::Cell, Sheet::Cell, Qt::KeepAspectRatio);
+    return {QPoint((Sheet::Cell - fitted.width()) / 2, (Sheet::Cell - fitted.height()) / 2), fitted};
+}
+
+QImage InCell(const QImage& picture)
+{
+    QImage image(Sheet::Cell, Sheet::Cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    if (picture.isNull())
+        return image;
+    const QRect place = CellPlace(picture.size());
+    QPainter(&image).drawImage(place.topLeft(), place.size() == picture.size()
+                                                    ? picture
+                                                    : picture.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation));
+    return image;
+}
+
 QImage ReferenceCell(const TReferenceLink& reference)
 {
     if (reference.IsEmpty())
         return {};
-    const QSize cell(Sheet::Cell, Sheet::Cell);
-    QImage image(cell, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
     // The copy kept when the drawing was made shows what was seen, study aids and all; only a
     // drawing without one (from an older journal) goes back to the file.
     QImage view = ReferenceLink::DecodeShown(reference.Shown);
     if (view.isNull()) {
-        const QImage read = ReadReference(reference.Path, cell);
+        const QImage read = ReadReference(reference.Path, QSize(Sheet::Cell, Sheet::Cell));
         if (read.isNull()) {
+            QImage image = InCell({});
+            QPainter painter(&image);
             QFont font = painter.font();
             font.setPixelSize(Sheet::MissingTextSize);
             painter.setFont(font);
@@ -30,11 +48,5 @@ QImage ReferenceCell(const TReferenceLink& reference)
         view = ViewOfReference(
             read, {reference.Grey, reference.Mirror, reference.Flip, reference.Tones, reference.Blur});
     }
-    // Small images are enlarged too, so every reference fills its cell the same way.
-    const QSize fitted = view.size().scaled(cell, Qt::KeepAspectRatio);
-    const QImage scaled =
-        fitted == view.size() ? view : view.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(QPoint((Sheet::Cell - fitted.width()) / 2, (Sheet::Cell - fitted.height()) / 2),
-                      scaled);
-    return image;
+    return InCell(view);
 }

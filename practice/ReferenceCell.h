@@ -4,6 +4,8 @@
 #include "practice/ReferenceLink.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 /**
  * @brief One cell of a reference sheet: the reference as it was shown (its kept copy, or the
@@ -12,5 +14,11 @@
  * a drawing made without a reference (the cell stays white).
  */
 QImage ReferenceCell(const TReferenceLink& reference);
+
+// Where a picture of `size` lies in a cell: fitted with its aspect kept (a small one enlarged
+// too, so every reference fills its cell the same way), centred.
+QRect CellPlace(QSize size);
+// A picture laid so into a white cell, its transparent parts on white.
+QImage InCell(const QImage& picture);
 
 #endif

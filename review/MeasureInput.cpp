@@ -2,7 +2,8 @@
 
 #include "review/Chamfer.h"
 
-#include <QPainter>
+#include "practice/ReferenceCell.h"
+
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
@@ -13,21 +14,9 @@ constexpr int kSide = 512;
 constexpr int kGroundReach = 15;
 } // namespace
 
-QImage ReferenceInCell(const QImage& picture)
-{
-    QImage cell(kSide, kSide, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    if (picture.isNull())
-        return cell;
-    const QSize fitted = picture.size().scaled(cell.size(), Qt::KeepAspectRatio);
-    QPainter(&cell).drawImage(QRect(QPoint((kSide - fitted.width()) / 2, (kSide - fitted.height()) / 2), fitted),
-                              picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    return cell;
-}
-
 QImage DrawingInCell(const QImage& drawing)
 {
-    const QImage laid = ReferenceInCell(drawing);
+    const QImage laid = InCell(drawing);
     const cv::Mat grey = Chamfer::GreyOf(laid);
     cv::Mat ground;
     const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroundReach, kGroundReach));

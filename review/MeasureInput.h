@@ -3,11 +3,8 @@
 
 #include <QImage>
 
-// Images from outside the program laid into the measures' cell as the program lays its own.
-
-// A picture as a reference is shown: fitted into the cell with its aspect kept, centred on white,
-// its transparent parts on white.
-QImage ReferenceInCell(const QImage& picture);
+// Images from outside the program laid into the measures' cell as the program lays its own
+// (a picture as a reference is laid: InCell in practice/ReferenceCell.h).
 
 /**
  * @brief Any image of dark lines on a light ground (a thumbnail, a sheet's cell, a scan or a

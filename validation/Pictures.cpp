@@ -1,6 +1,6 @@
 #include "validation/Pictures.h"
 
-#include "practice/SheetGeometry.h"
+#include "practice/ReferenceCell.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -61,17 +61,9 @@ QString PhotoFolder()
 
 TPicture Placed(const QImage& image, const QString& name, const QString& kind, THalf half)
 {
-    TPicture picture{name, kind, half, {}, {}};
     if (image.isNull())
-        return picture;
-    // Transparent parts lie on white, as the reference cell shows them.
-    QImage cell(Sheet::Cell, Sheet::Cell, QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    const QSize fitted = image.size().scaled(cell.size(), Qt::KeepAspectRatio);
-    picture.Area = QRect(QPoint((Sheet::Cell - fitted.width()) / 2, (Sheet::Cell - fitted.height()) / 2), fitted);
-    QPainter(&cell).drawImage(picture.Area, image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    picture.Cell = cell;
-    return picture;
+        return {name, kind, half, {}, {}};
+    return {name, kind, half, InCell(image), CellPlace(image.size())};
 }
 
 QList<TPicture> Pictures()
