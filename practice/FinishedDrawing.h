@@ -65,13 +65,12 @@ public:
     // Finished with a result once measured; an empty future for a drawing never measured.
     const TMeasuresFuture& Measures() const { return FMeasures; }
     void SetMeasures(TMeasuresFuture measures) { FMeasures = std::move(measures); }
-    // Whether measures are still being taken, and what they are once taken (nothing when none
-    // could be, or they are not ready).
+    // Whether measures are still being taken; whether the method has had its say (its measures,
+    // or that it could take none); and what they are once taken (nothing when none could be, or
+    // they are not ready).
     bool MeasuresPending() const { return !FMeasures.isFinished(); }
-    std::optional<TMeasures> ReadyMeasures() const
-    {
-        return FMeasures.isFinished() && FMeasures.resultCount() > 0 ? FMeasures.result() : std::nullopt;
-    }
+    bool MeasuredNow() const { return FMeasures.isFinished() && FMeasures.resultCount() > 0; }
+    std::optional<TMeasures> ReadyMeasures() const { return MeasuredNow() ? FMeasures.result() : std::nullopt; }
 
     // The thumbnail as it was packed: 8-bit grey, or 32-bit for a thumbnail with colour.
     QImage Decoded() const;

@@ -131,8 +131,8 @@ TPracticeRecord TRecordKeeper::RecordOf(const QList<TFinishedDrawing>& drawings,
              drawing.LimitMs() > 0 ? std::optional<qint64>(drawing.LimitMs()) : std::nullopt,
              drawing.Reference().IsEmpty() ? std::nullopt : std::optional<QString>(drawing.Reference().Path),
              place.Sheet, place.Cell});
-        if (!drawing.Reference().IsEmpty() && !drawing.MeasuresPending() && drawing.Measures().resultCount() > 0)
-            record.DrawingRows.last().SetMeasures(drawing.Measures().result());
+        if (!drawing.Reference().IsEmpty() && drawing.MeasuredNow())
+            record.DrawingRows.last().SetMeasures(drawing.ReadyMeasures());
         if (!drawing.Reference().Sha256.isEmpty())
             record.DrawingRows.last().ReferenceSha256 = QString::fromLatin1(drawing.Reference().Sha256);
     }
