@@ -114,16 +114,25 @@ void TMainForm::PaintImageMouseDown(Qt::MouseButton, TShiftState shift, float x,
 {
     // The practice being saved takes no new drawing until its sheets are written; nor does one
     // that an earlier practice may yet replace.
-    if (FPractice->IsSaving() || IsRecovering() || !Sheet.MouseDown(shift, QPointF(x, y)))
+    if (FPractice->IsSaving() || IsRecovering() || !IsAdmitted(shift))
         return;
     Timer->Press();
+    const std::optional<TInk> ink = Sheet.Ink();
+    if (ink && ink->IsEmpty() && ink->LeadMs < 0)
+        Sheet.SetLeadMs(qMax<qint64>(0, Timer->Clocks().Clock().NowMs() - FReadyMs));
+    Sheet.MouseDown(shift, QPointF(x, y), DrawingMs(), PaintImage->Pressure());
+}
+
+qint64 TMainForm::DrawingMs() const
+{
+    return Timer->Clocks().FinishingDrawMs(Timer->Running());
 }
 
 void TMainForm::PaintImageMouseMove(TShiftState shift, float x, float y)
 {
     if (FPractice->IsSaving() || IsRecovering())
         return;
-    const QRect touched = Sheet.MouseMove(shift, QPointF(x, y), FTool);
+    const QRect touched = Sheet.MouseMove(shift, QPointF(x, y), FTool, DrawingMs(), PaintImage->Pressure());
     if (touched.isEmpty())
         return;
     if (!Commands->Undo->isEnabled())
@@ -199,6 +208,7 @@ void TMainForm::ResetPractice()
     PaintImage->update();
     PaintImage->setFocusPolicy(Qt::ClickFocus);
     Timer->Reset();
+    FReadyMs = Timer->Clocks().Clock().NowMs();
     DrawTimeText->setText(kZeroTime);
     TotalDrawTimeText->setText(kZeroTime);
     ThumbnailListView->clear();
@@ -221,13 +231,15 @@ void TMainForm::FinishDrawing()
     const qint64 limit = Timer->DrawingInProgress() ? clocks.LimitMs() : 0; // the one it ran under
     Timer->Stop();
     const TBitmap thumbnail = MakeThumbnail(Sheet.Bitmap(), stamp);
+    const std::optional<TInk> ink = Sheet.Ink();
     Sheet.Clear();
+    FReadyMs = Timer->Clocks().Clock().NowMs();
     PaintImage->update();
     UpdateHistoryCommands();
     ChangeTool(true);
     // The journal keeps it, the plan moves on and the review shows it.
     AddDrawing(
-        TFinishedDrawing::Pack(thumbnail, stamp, total, Rooms->References->CurrentLink(), {drawMs, limit}),
+        TFinishedDrawing::Pack(thumbnail, stamp, total, Rooms->References->CurrentLink(), {drawMs, limit}, ink),
         thumbnail.Image());
 }
 
@@ -326,7 +338,7 @@ void TMainForm::RestorePractice(const TRecoveredPractice& practice)
         Timer->Restore(practice.TotalMs, drawMs);
     }
     if (!practice.Canvas.isNull()) {
-        Sheet.SetCanvas(practice.Canvas);
+        Sheet.SetCanvas(practice.Canvas, practice.CanvasInk);
         Sheet.Refit(QSizeF(PaintImage->size()));
         PaintImage->update();
     }

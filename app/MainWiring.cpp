@@ -93,7 +93,7 @@ void TMainForm::CreateRooms()
         ChooseLanguage(CurrentLanguage() == TLanguage::English ? TLanguage::Japanese : TLanguage::English);
     });
 
-    Rooms = std::make_unique<TRooms>(TRooms::TPlaces{*FPractice, *Timer, Sheet.Bitmap(), *PaintImage,
+    Rooms = std::make_unique<TRooms>(TRooms::TPlaces{*FPractice, *Timer, Sheet, *PaintImage,
                                                      *BottomBand, *Commands, FTime.Now, this});
     FPractice->SetMeasurer(Rooms->Review->Measurer());
     connect(Rooms->Journal, &TJournalKeeper::RestoreRequested, this, &TMainForm::RestorePractice);

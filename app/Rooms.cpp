@@ -6,7 +6,7 @@
 #include <QWidget>
 
 TRooms::TRooms(const TPlaces& p)
-    : Journal(new TJournalKeeper(p.Practice, p.Timer, p.Canvas, p.Window)),
+    : Journal(new TJournalKeeper(p.Practice, p.Timer, p.Sheet, p.Window)),
       Plan(new TPlanRunner(p.Practice, p.Timer, p.Commands, p.Band, p.Window)),
       References(new TReferencePane(p.Commands, p.Window)),
       Results(new TResultFolder(p.Commands, p.Window)), PenEnds(new TPenEnds(p.View, p.Commands, p.Window)),

@@ -38,7 +38,7 @@ struct TRooms
     {
         const TPractice& Practice;
         TPracticeTimer& Timer;
-        const TBitmap& Canvas; // the drawing in progress
+        const TDrawingSheet& Sheet; // the drawing in progress
         TCanvasView& View;
         TBottomBand& Band;
         const TCommands& Commands;

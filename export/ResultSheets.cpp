@@ -1,5 +1,6 @@
 #include "export/ResultSheets.h"
 
+#include "ink/InkMl.h"
 #include "raster/AtomicFile.h"
 #include "raster/Canvas.h"
 #include "raster/Error.h"
@@ -117,7 +118,23 @@ bool HasReferences(const QList<TFinishedDrawing>& drawings)
                        [](const TFinishedDrawing& d) { return !d.Reference().IsEmpty(); });
 }
 
+QByteArray PracticeInk(const QList<TFinishedDrawing>& drawings)
+{
+    QList<QByteArray> groups;
+    for (qsizetype i = 0; i < drawings.size(); ++i) {
+        const QByteArray group = drawings[i].InkGroup();
+        if (!group.isEmpty())
+            groups << InkMl::Renumbered(group, int(i + 1));
+    }
+    return groups.isEmpty() ? QByteArray() : InkMl::Document(groups);
+}
+
 namespace {
+QString StrokesName(const QString& folder, const QString& stamp)
+{
+    return folder + QLatin1Char('/') + stamp.chopped(1) + QLatin1String(InkMl::FileSuffix);
+}
+
 QString SheetName(const QString& folder, const QString& stamp, int number, bool reference = false)
 {
     return QStringLiteral("%1/%2%3%4.png")
@@ -163,7 +180,7 @@ void MakeFolder(const QString& name)
 void RemoveStaleTemporaries(const QString& folder)
 {
     static const QRegularExpression ours(
-        QStringLiteral("^\\.\\d{8}_\\d{6}_\\d+(_ref)?\\.png\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^\\.\\d{8}_\\d{6}(_\\d+(_ref)?\\.png|\\.inkml\\.gz)\\.[A-Za-z0-9]{6}$"));
     const QDir dir(folder);
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-10 * 60);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
@@ -174,11 +191,11 @@ void RemoveStaleTemporaries(const QString& folder)
 
 // The first stamp from `now` on under which none of the save's names is taken, by an entry
 // of any kind (a dangling link takes a name too).
-QString FreeStamp(const QString& folder, QDateTime when, int sheets, bool references)
+QString FreeStamp(const QString& folder, QDateTime when, int sheets, bool references, bool strokes)
 {
     for (;;) {
         const QString stamp = SheetStamp(when);
-        bool taken = false;
+        bool taken = strokes && EntryExists(StrokesName(folder, stamp));
         for (int n = 1; n <= sheets && !taken; ++n)
             taken = EntryExists(SheetName(folder, stamp, n)) ||
                     (references && EntryExists(SheetName(folder, stamp, n, true)));
@@ -213,7 +230,10 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
     RemoveStaleTemporaries(folder);
     const int sheets = SheetCount(thumbnails.size());
     const bool references = HasReferences(thumbnails);
-    const QString stamp = FreeStamp(folder, now, sheets, references);
+    // The strokes go beside the sheets, under their stamp, when any drawing kept them.
+    const QByteArray ink = PracticeInk(thumbnails);
+    const bool strokes = !ink.isEmpty();
+    const QString stamp = FreeStamp(folder, now, sheets, references, strokes);
     const TSheetWriter write = writer ? writer : [](const TBitmap& sheet, QIODevice& device) {
         WriteSheetPng(sheet.Image(), device);
     };
@@ -268,6 +288,15 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
             next.wait();
         throw;
     }
+    std::unique_ptr<TPendingFile> strokesFile;
+    if (strokes) {
+        strokesFile = std::make_unique<TPendingFile>(StrokesName(folder, stamp));
+        const QByteArray packed = InkMl::Gzip(ink);
+        if (packed.isEmpty() || strokesFile->Device().write(packed) != packed.size())
+            throw EError(QCoreApplication::translate("ResultSheets", "筆跡のファイルを書けませんでした: %1")
+                             .arg(strokesFile->Device().errorString()));
+        strokesFile->Finish();
+    }
 
     // Another program saving into the folder in the same second may take a name between the
     // look and the rename, which never replaces: then the whole save moves on to the next free
@@ -278,7 +307,9 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
     const QString canonical = FileName::Canonical(QFileInfo(jobs[0].Name).path());
     const QString where = canonical.isEmpty() ? QFileInfo(jobs[0].Name).absolutePath() : canonical;
     const auto savedAs = [&](const QStringList& files) {
-        TSavedSheets saved{taken.chopped(1), files, {}, where, now};
+        TSavedSheets saved{taken.chopped(1), files, {}, where, now, {}};
+        if (strokesFile)
+            saved.Strokes = strokesFile->FileName();
         saved.Places.reserve(thumbnails.size());
         for (qsizetype i = 0; i < thumbnails.size(); ++i)
             saved.Places << PlaceOf(i);
@@ -297,6 +328,10 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
                 file->Commit(TOverwrite::Never);
                 written << file->FileName();
             }
+            if (strokesFile) {
+                strokesFile->Commit(TOverwrite::Never);
+                written << strokesFile->FileName();
+            }
             SyncFolder(folder, written.last());
             return savedAs(written);
         } catch (const EFileExists&) {
@@ -304,7 +339,9 @@ TSavedSheets SaveSheets(const QList<TFinishedDrawing>& thumbnails, const QDateTi
                 throw;
             const QDateTime after =
                 QDateTime::fromString(taken, QStringLiteral("yyyyMMdd_HHmmss_")).addSecs(1);
-            taken = FreeStamp(folder, after, sheets, references);
+            taken = FreeStamp(folder, after, sheets, references, strokes);
+            if (strokesFile)
+                strokesFile->Retarget(StrokesName(folder, taken));
             for (size_t k = 0; k < jobs.size(); ++k)
                 pending[k]->Retarget(SheetName(folder, taken, int(jobs[k].First / Sheet::CellsPerSheet) + 1,
                                                jobs[k].Reference));

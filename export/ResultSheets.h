@@ -31,6 +31,10 @@ QString SheetStamp(const QDateTime& when);
  */
 void ComposeSheet(const QList<TFinishedDrawing>& drawings, qsizetype first, TBitmap& sheet);
 
+// The strokes of the drawings that kept them, as one InkML document numbered as the sheets'
+// cells are (from 1); empty when none did.
+QByteArray PracticeInk(const QList<TFinishedDrawing>& drawings);
+
 // Whether any of the drawings was made from a reference.
 bool HasReferences(const QList<TFinishedDrawing>& drawings);
 
@@ -44,7 +48,8 @@ void ComposeReferenceSheet(const QList<TFinishedDrawing>& drawings, qsizetype fi
  * Nothing is created for no thumbnails. The stamp is `now`'s; when a name this save would use
  * is taken, the whole save moves on to the next free second, so no file is ever replaced.
  * When a drawing had a reference, each sheet gets its reference sheet "<stamp><n>_ref.png"
- * right after it, and the stamp must be free for both names.
+ * right after it, and the stamp must be free for both names. When drawings kept their strokes,
+ * they go beside the sheets as "<stamp>.inkml.gz" (the stamp without its '_'), gzipped InkML.
  * All or nothing: every sheet is written to a temporary file first and takes its name only
  * when all are written. A failure raises EError and leaves no file of this save; the
  * thumbnails are only read. `progress` hears of each drawing laid out on its sheets.

@@ -1,5 +1,6 @@
 #include "journal/Journal.h"
 
+#include "ink/InkMl.h"
 #include "journal/JournalFiles.h"
 #include "raster/Error.h"
 #include "raster/PngWriter.h"
@@ -175,13 +176,15 @@ void TJournal::Append(const TFinishedDrawing& drawing)
     });
 }
 
-void TJournal::Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs)
+void TJournal::Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const QByteArray& strokes)
 {
-    Post([canvas, drawMs, totalMs](TState& state) {
+    Post([canvas, drawMs, totalMs, strokes](TState& state) {
         state.Sync();
         const QString name = CanvasName(state.NextNumber);
-        WriteBytes(state.PathOf(name), EncodePng(canvas, {{DrawKey, QByteArray::number(drawMs)},
-                                                          {TotalKey, QByteArray::number(totalMs)}}));
+        TPngText text{{DrawKey, QByteArray::number(drawMs)}, {TotalKey, QByteArray::number(totalMs)}};
+        if (!strokes.isEmpty())
+            text.append({TFinishedDrawing::StrokesKey, strokes});
+        WriteBytes(state.PathOf(name), EncodePng(canvas, text));
         if (state.CanvasFile != name)
             state.RemoveCanvas();
         state.CanvasFile = name;
@@ -230,9 +233,11 @@ void TJournal::Adopt(TStaleJournal journal, const TRecoveredPractice& practice)
         state.Sync();
         if (!practice.Canvas.isNull()) {
             state.CanvasFile = CanvasName(state.NextNumber);
-            WriteBytes(state.PathOf(state.CanvasFile),
-                       EncodePng(practice.Canvas, {{DrawKey, QByteArray::number(practice.CanvasDrawMs)},
-                                                   {TotalKey, QByteArray::number(practice.TotalMs)}}));
+            TPngText text{{DrawKey, QByteArray::number(practice.CanvasDrawMs)},
+                          {TotalKey, QByteArray::number(practice.TotalMs)}};
+            if (practice.CanvasInk)
+                text.append({TFinishedDrawing::StrokesKey, InkMl::Group(*practice.CanvasInk, 0, {})});
+            WriteBytes(state.PathOf(state.CanvasFile), EncodePng(practice.Canvas, text));
         }
     });
 }

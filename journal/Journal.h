@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLockFile;
@@ -52,6 +53,7 @@ struct TRecoveredPractice
     QStringList Files;       // the file each drawing was read from
     QImage Canvas;           // the drawing in progress; null when there was none
     qint64 CanvasDrawMs = 0; // its drawing clock when it was snapshotted
+    std::optional<TInk> CanvasInk; // its strokes; nothing when they were not kept
     qint64 TotalMs = 0;      // the total clock: at the snapshot when there is a canvas
     int Skipped = 0;         // drawings the journal named, or held, that could not be read
     QList<QImage> ListImages; // the drawings' small copies for a list, where the reader made them
@@ -105,8 +107,9 @@ public:
     ~TJournal() override;
 
     void Append(const TFinishedDrawing& drawing);
-    // The drawing in progress with its clocks, replacing the last snapshot.
-    void Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs);
+    // The drawing in progress with its clocks and its strokes (an InkML group; empty when
+    // they are not known), replacing the last snapshot.
+    void Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const QByteArray& strokes = {});
     void DropSnapshot();
     // The practice was saved or thrown away: everything written goes.
     void Discard();

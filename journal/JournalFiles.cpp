@@ -1,5 +1,7 @@
 #include "journal/JournalFiles.h"
 
+#include "ink/InkMl.h"
+#include "practice/FinishedDrawing.h"
 #include "raster/AtomicFile.h"
 #include "raster/Bitmap.h"
 #include "raster/Error.h"
@@ -69,7 +71,7 @@ std::optional<QByteArray> JournalFiles::ReadPlainFile(const QString& path)
     return result;
 }
 
-QImage JournalFiles::ReadCanvas(const QString& path, qint64& drawMs, qint64& totalMs)
+QImage JournalFiles::ReadCanvas(const QString& path, qint64& drawMs, qint64& totalMs, std::optional<TInk>* ink)
 {
     const std::optional<QByteArray> bytes = ReadPlainFile(path);
     if (!bytes)
@@ -85,6 +87,10 @@ QImage JournalFiles::ReadCanvas(const QString& path, qint64& drawMs, qint64& tot
     const qint64 total = image.text(QLatin1String(TotalKey)).toLongLong(&ok);
     if (ok && total >= totalMs)
         totalMs = total;
+    if (ink) {
+        const QString strokes = image.text(QLatin1String(TFinishedDrawing::StrokesKey));
+        *ink = strokes.isEmpty() ? std::nullopt : InkMl::ReadGroup(strokes.toUtf8());
+    }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -1,6 +1,8 @@
 #ifndef TENARAI_JOURNAL_JOURNALFILES_H
 #define TENARAI_JOURNAL_JOURNALFILES_H
 
+#include "ink/Ink.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -31,7 +33,8 @@ int DrawingNumber(const QString& name);
  */
 std::optional<QByteArray> ReadPlainFile(const QString& path);
 // The canvas of the drawing in progress, with its clocks when they were kept.
-QImage ReadCanvas(const QString& path, qint64& drawMs, qint64& totalMs);
+// `ink` takes its strokes where the snapshot kept them.
+QImage ReadCanvas(const QString& path, qint64& drawMs, qint64& totalMs, std::optional<TInk>* ink = nullptr);
 // Writes the file atomically; raises EError.
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QString CannotMake(const QString& path, int err);

@@ -146,7 +146,7 @@ TRecoveredPractice TStaleJournal::Read() const
     if (!manifestRead && !practice.Drawings.isEmpty())
         practice.TotalMs = practice.Drawings.last().TotalMs();
     practice.Canvas =
-        ReadCanvas(dir.filePath(CanvasName(lastNumber + 1)), practice.CanvasDrawMs, practice.TotalMs);
+        ReadCanvas(dir.filePath(CanvasName(lastNumber + 1)), practice.CanvasDrawMs, practice.TotalMs, &practice.CanvasInk);
     return practice;
 }
 

@@ -3,6 +3,7 @@
 #include "raster/Canvas.h"
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 bool IsAdmitted(TShiftState shift)
@@ -17,45 +18,99 @@ float FitSide(QSizeF layout)
     return w > h ? h : w;
 }
 
-bool TDrawingSheet::MouseDown(TShiftState shift, QPointF pos)
+namespace {
+QPointF Kept(QPointF pos)
+{
+    return {Ink::Quantise(float(pos.x())), Ink::Quantise(float(pos.y()))};
+}
+
+TInkSample SampleAt(QPointF pos, qint64 ms, float pressure)
+{
+    return {float(pos.x()), float(pos.y()), qint32(qBound<qint64>(0, ms, qint64(std::numeric_limits<qint32>::max()))),
+            pressure < 0 ? -1.0f : qBound(0.0f, pressure, 1.0f)};
+}
+} // namespace
+
+bool TDrawingSheet::MouseDown(TShiftState shift, QPointF pos, qint64 ms, float pressure)
 {
     if (!IsAdmitted(shift))
         return false;
-    FDownPos = pos;
+    if (FPress)
+        MouseUp(); // a press without the release of the last one
+    FDownPos = Kept(pos);
     FPress = true;
     FHistory.BeginStroke(FBitmap.Image());
+    FStroke = {TInkTool::Pen, {SampleAt(FDownPos, ms, pressure)}};
+    FStrokeDrew = false;
     return true;
 }
 
 void TDrawingSheet::MouseUp()
 {
-    if (FPress)
-        FHistory.EndStroke(FBitmap.Image());
+    if (FPress) {
+        const bool step = FHistory.EndStroke(FBitmap.Image());
+        // The history has every stroke since its last clearing; one it could not take (the
+        // canvas was refitted under it) comes before all of those.
+        if (step || FStrokeDrew) {
+            FInk.Strokes.append(std::move(FStroke));
+            if (step)
+                FUndone.clear();
+        }
+    }
+    FStroke = {};
+    FStrokeDrew = false;
     FPress = false;
 }
 
 QRect TDrawingSheet::Undo()
 {
     MouseUp();
-    return FHistory.Undo(FBitmap.Image());
+    const QRect changed = FHistory.Undo(FBitmap.Image());
+    if (!changed.isEmpty() && !FInk.Strokes.isEmpty())
+        FUndone.append(FInk.Strokes.takeLast());
+    return changed;
 }
 
 QRect TDrawingSheet::Redo()
 {
     MouseUp();
-    return FHistory.Redo(FBitmap.Image());
+    const QRect changed = FHistory.Redo(FBitmap.Image());
+    if (!changed.isEmpty() && !FUndone.isEmpty())
+        FInk.Strokes.append(FUndone.takeLast());
+    return changed;
 }
 
-QRect TDrawingSheet::MouseMove(TShiftState shift, QPointF pos, TTool tool)
+std::optional<TInk> TDrawingSheet::Ink() const
+{
+    if (!FInkKnown)
+        return std::nullopt;
+    TInk ink = FInk;
+    ink.Side = FBitmap.Width();
+    if (FPress && FStrokeDrew)
+        ink.Strokes.append(FStroke);
+    return ink;
+}
+
+QRect TDrawingSheet::MouseMove(TShiftState shift, QPointF pos, TTool tool, qint64 ms, float pressure)
 {
     if (!IsAdmitted(shift))
         return {};
+    pos = Kept(pos);
     if (!FPress) {
         // The pointer came in with the button already held: start the stroke here.
-        FPress = true;
-        FDownPos = pos;
-        FHistory.BeginStroke(FBitmap.Image());
+        MouseDown(shift, pos, ms, pressure);
         return {};
+    }
+    const TInkTool inkTool = tool == TTool::Pen ? TInkTool::Pen : TInkTool::Eraser;
+    if (FStroke.Samples.size() == 1)
+        FStroke.Tool = inkTool;
+    else if (FStroke.Tool != inkTool) {
+        // The tool changed under a held button: what follows is a stroke of its own.
+        const QPointF from = FDownPos;
+        const TInkSample last = FStroke.Samples.last();
+        MouseUp();
+        MouseDown(shift, from, last.Ms, last.Pressure);
+        FStroke.Tool = inkTool;
     }
     TCanvas canvas(FBitmap);
     QRect touched;
@@ -71,6 +126,8 @@ QRect TDrawingSheet::MouseMove(TShiftState shift, QPointF pos, TTool tool)
     }
     FDownPos = pos;
     FHistory.Touch(touched);
+    FStroke.Samples.append(SampleAt(pos, ms, pressure));
+    FStrokeDrew = FStrokeDrew || !touched.isEmpty();
     return touched;
 }
 
@@ -78,13 +135,23 @@ void TDrawingSheet::Clear()
 {
     FPress = false;
     FHistory.Clear();
+    FInk = {};
+    FInkKnown = true;
+    FUndone.clear();
+    FStroke = {};
+    FStrokeDrew = false;
     FBitmap.Clear(TAlphaColors::White);
     FWorld = QImage();
     FWorldRect = QRect();
 }
 
-void TDrawingSheet::SetCanvas(const QImage& canvas)
+void TDrawingSheet::SetCanvas(const QImage& canvas, const std::optional<TInk>& ink)
 {
+    FInk = ink.value_or(TInk{});
+    FInkKnown = ink.has_value() && ink->Side == canvas.width();
+    if (!FInkKnown)
+        FInk = {};
+    FUndone.clear();
     FBitmap.SetSize(canvas.width(), canvas.height());
     FBitmap.Image() = canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FWorld = QImage();
@@ -128,7 +195,14 @@ void TDrawingSheet::Refit(QSizeF control)
     // Every canvas is centred on the same point of the drawing, its top-left half its side
     // before it: any sequence of resizes that ends at a size shows exactly what that size
     // showed before, however many steps a drag makes.
-    FOrigin = QPoint(-(n / 2), -(n / 2));
+    const QPoint origin(-(n / 2), -(n / 2));
+    // The strokes stay where they were drawn on the drawing.
+    FInk.Shift(FOrigin.x() - origin.x(), FOrigin.y() - origin.y());
+    for (TInkSample& sample : FStroke.Samples)
+        sample.X += float(FOrigin.x() - origin.x()), sample.Y += float(FOrigin.y() - origin.y());
+    FDownPos += QPointF(FOrigin - origin);
+    FUndone.clear();
+    FOrigin = origin;
     FBitmap.SetSize(n, n);
     FBitmap.Clear(TAlphaColors::White);
     if (!FWorld.isNull() && !FBitmap.IsEmpty())

@@ -1,6 +1,7 @@
 #ifndef TENARAI_PRACTICE_DRAWINGSHEET_H
 #define TENARAI_PRACTICE_DRAWINGSHEET_H
 
+#include "ink/Ink.h"
 #include "practice/ShiftState.h"
 #include "practice/StrokeHistory.h"
 #include "raster/Bitmap.h"
@@ -8,6 +9,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
+#include <optional>
 
 enum class TTool
 {
@@ -42,15 +44,26 @@ public:
     const TBitmap& Bitmap() const { return FBitmap; }
 
     // Stores where a stroke starts; true when the press was admitted (the clocks then start).
-    bool MouseDown(TShiftState shift, QPointF pos);
+    // `ms` is the drawing clock's reading, `pressure` the device's (negative: none); positions
+    // are kept, and drawn, to an eighth of a pixel.
+    bool MouseDown(TShiftState shift, QPointF pos, qint64 ms = 0, float pressure = -1);
     // Draws one straight segment from the last position with the tool and returns the pixels
     // it may have changed; empty when nothing was drawn.
-    QRect MouseMove(TShiftState shift, QPointF pos, TTool tool);
+    QRect MouseMove(TShiftState shift, QPointF pos, TTool tool, qint64 ms = 0, float pressure = -1);
     // Ends the stroke; it becomes one step of the history.
     void MouseUp();
 
     // The strokes of the drawing, for undo and redo.
     const TStrokeHistory& History() const { return FHistory; }
+    /**
+     * @brief Every stroke on the canvas, sample by sample, in the canvas's pixels: undo takes a
+     * stroke out, redo puts it back, so drawing them again on a white canvas of this side makes
+     * this canvas. A stroke under way is in it as far as it has drawn. Nothing when the canvas
+     * holds a drawing whose strokes were not kept (recovered from an older journal).
+     */
+    std::optional<TInk> Ink() const;
+    // From a ready canvas to the drawing's first press.
+    void SetLeadMs(qint64 ms) { FInk.LeadMs = ms; }
     // Takes back the last stroke (ending one under way first) and returns the pixels it changed.
     QRect Undo();
     QRect Redo();
@@ -71,14 +84,20 @@ public:
     void Refit(QSizeF control);
     // A white canvas of the same size: no stroke under way, no history, nothing kept aside.
     void Clear();
-    // Puts a whole drawing on the canvas (a recovered one); the next Refit fits it as any other.
-    void SetCanvas(const QImage& canvas);
+    // Puts a whole drawing on the canvas (a recovered one), with its strokes where they are
+    // known; the next Refit fits it as any other.
+    void SetCanvas(const QImage& canvas, const std::optional<TInk>& ink = std::nullopt);
 
 private:
     TBitmap FBitmap;
     QPointF FDownPos;
     bool FPress = false;
     TStrokeHistory FHistory;
+    TInk FInk;                    // the strokes on the canvas
+    QList<TInkStroke> FUndone;    // the strokes undone, the last one first to come back
+    TInkStroke FStroke;           // the stroke under way
+    bool FStrokeDrew = false;     // it has changed pixels
+    bool FInkKnown = true;        // every stroke on the canvas is in FInk
     // The whole drawing, of which the bitmap shows the part at FOrigin: the canvas as it is and
     // what earlier, larger canvases held beyond it. Brought up to date at each refit.
     QImage FWorld;

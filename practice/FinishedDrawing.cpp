@@ -1,5 +1,6 @@
 #include "practice/FinishedDrawing.h"
 
+#include "ink/InkMl.h"
 #include "practice/ElapsedTime.h"
 #include "practice/Thumbnail.h"
 #include "raster/PngReader.h"
@@ -13,7 +14,8 @@ QImage DecodeThumbnail(const QByteArray& png)
 } // namespace
 
 TFinishedDrawing TFinishedDrawing::Pack(const TBitmap& thumbnail, const QString& stamp, qint64 totalMs,
-                                        TReferenceLink reference, TDrawingTimes times)
+                                        TReferenceLink reference, TDrawingTimes times,
+                                        const std::optional<TInk>& ink)
 {
     TFinishedDrawing drawing;
     if (times.DrawMs < 0)
@@ -24,6 +26,8 @@ TFinishedDrawing TFinishedDrawing::Pack(const TBitmap& thumbnail, const QString&
                   {LimitKey, QByteArray::number(times.LimitMs)}};
     if (!reference.IsEmpty())
         text.append({ReferenceKey, ReferenceLink::ToText(reference)});
+    if (ink)
+        text.append({StrokesKey, InkMl::Group(*ink, 0, stamp)});
     drawing.FStored = EncodePng(thumbnail.Image(), text);
     drawing.FStamp = stamp;
     drawing.FTotalMs = totalMs;
@@ -61,4 +65,17 @@ QImage TFinishedDrawing::Decoded() const
 QImage TFinishedDrawing::Image() const
 {
     return Decoded().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QByteArray TFinishedDrawing::InkGroup() const
+{
+    return IsNull() ? QByteArray() : PngText(FStored, QLatin1String(StrokesKey)).toUtf8();
+}
+
+std::optional<TInk> TFinishedDrawing::Ink() const
+{
+    const QByteArray group = InkGroup();
+    if (group.isEmpty())
+        return std::nullopt;
+    return InkMl::ReadGroup(group);
 }

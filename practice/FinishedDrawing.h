@@ -1,6 +1,7 @@
 #ifndef TENARAI_PRACTICE_FINISHEDDRAWING_H
 #define TENARAI_PRACTICE_FINISHEDDRAWING_H
 
+#include "ink/Ink.h"
 #include "practice/Measures.h"
 #include "practice/ReferenceLink.h"
 #include "raster/Bitmap.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 // A drawing's own time, and its limit (0: none). A negative time is read off the stamp.
 struct TDrawingTimes
@@ -40,11 +42,14 @@ public:
     static constexpr auto ReferenceKey = "Reference"; // the link, without its picture
     static constexpr auto DrawKey = "DrawMs";
     static constexpr auto LimitKey = "LimitMs";
+    static constexpr auto StrokesKey = "Strokes"; // its strokes, an InkML trace group
+
 
     TFinishedDrawing() = default;
     // Packs a 512 × 512 thumbnail; nothing of it is lost.
     static TFinishedDrawing Pack(const TBitmap& thumbnail, const QString& stamp, qint64 totalMs,
-                                 TReferenceLink reference = {}, TDrawingTimes times = {});
+                                 TReferenceLink reference = {}, TDrawingTimes times = {},
+                                 const std::optional<TInk>& ink = std::nullopt);
     /**
      * @brief Takes a stored form read back from a file. Null unless the bytes decode whole to
      * a 512 × 512 image; the stamp and total come from the caller, or from the file's own text
@@ -71,6 +76,15 @@ public:
     bool MeasuresPending() const { return !FMeasures.isFinished(); }
     bool MeasuredNow() const { return FMeasures.isFinished() && FMeasures.resultCount() > 0; }
     std::optional<TMeasures> ReadyMeasures() const { return MeasuredNow() ? FMeasures.result() : std::nullopt; }
+
+    /**
+     * @brief How it was drawn, read from the stored form (kept there deflated, so a finished
+     * drawing costs little more than before); nothing for a drawing whose strokes were not
+     * kept (read from an older journal). An empty ink is a drawing of no stroke.
+     */
+    std::optional<TInk> Ink() const;
+    // The same, as the InkML group the stored form keeps; empty when there is none.
+    QByteArray InkGroup() const;
 
     // The thumbnail as it was packed: 8-bit grey, or 32-bit for a thumbnail with colour.
     QImage Decoded() const;

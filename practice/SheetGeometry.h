@@ -39,6 +39,7 @@ struct TSavedSheets
     QList<TSheetPlace> Places;
     QString Folder;  // absolute and canonical
     QDateTime When;  // the local time the save was asked for
+    QString Strokes; // the strokes file written beside the sheets; empty when there was none
 };
 
 #endif

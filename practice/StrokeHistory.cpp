@@ -9,16 +9,16 @@ void TStrokeHistory::BeginStroke(const QImage& canvas)
     FInStroke = true;
 }
 
-void TStrokeHistory::EndStroke(const QImage& canvas)
+bool TStrokeHistory::EndStroke(const QImage& canvas)
 {
     if (!FInStroke)
-        return;
+        return false;
     FInStroke = false;
     const QRect area = FTouched & canvas.rect() & FBefore.rect();
     TStep step{area, FBefore.copy(area), canvas.copy(area)};
     FBefore = QImage();
     if (area.isEmpty())
-        return;
+        return false;
     while (FSteps.size() > FDone) {
         FBytes -= FSteps.last().Before.sizeInBytes() + FSteps.last().After.sizeInBytes();
         FSteps.removeLast();
@@ -31,6 +31,7 @@ void TStrokeHistory::EndStroke(const QImage& canvas)
         FSteps.removeFirst();
         --FDone;
     }
+    return true;
 }
 
 void TStrokeHistory::Put(QImage& canvas, const QImage& pixels, QPoint at)

@@ -23,8 +23,8 @@ public:
     void BeginStroke(const QImage& canvas);
     void Touch(const QRect& pixels) { FTouched |= pixels; }
     // The stroke ended on this canvas; a stroke that drew nothing is no step. A new step drops
-    // the steps that could have been redone.
-    void EndStroke(const QImage& canvas);
+    // the steps that could have been redone. True when the stroke became a step.
+    bool EndStroke(const QImage& canvas);
 
     bool CanUndo() const { return FDone > 0; }
     bool CanRedo() const { return FDone < FSteps.size(); }

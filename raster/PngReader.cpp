@@ -167,3 +167,12 @@ QImage ReadCheckedPng(const QByteArray& png, const std::function<bool(QSize)>& s
         return {};
     return image;
 }
+
+QString PngText(const QByteArray& png, const QString& key)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    return reader.textKeys().contains(key) ? reader.text(key) : QString();
+}

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <functional>
 
 /**
@@ -20,5 +21,9 @@ QImage DecodePng(const QByteArray& png);
  * hostile file is turned away before anything is decoded. A null image otherwise.
  */
 QImage ReadCheckedPng(const QByteArray& png, const std::function<bool(QSize)>& sizeAllowed);
+
+// The text a PNG keeps under `key` (tEXt or zTXt, before its pixels), read without decoding
+// them; null when there is none.
+QString PngText(const QByteArray& png, const QString& key);
 
 #endif

@@ -149,7 +149,9 @@ void WritePng(const QImage& image, QIODevice& device, const TPngText& texts)
     job.Row.resize(size_t(source.width()) * 4);
     for (const auto& [key, text] : texts) {
         png_text chunk{};
-        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        // A long text (a drawing's strokes) is deflated: a zTXt chunk.
+        constexpr qsizetype longText = 1024;
+        chunk.compression = text.size() > longText ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
         chunk.key = const_cast<char*>(key.constData());
         chunk.text = const_cast<char*>(text.constData());
         chunk.text_length = size_t(text.size());

@@ -8,6 +8,7 @@
 #include "app/study/ReferencePane.h"
 #include "app/study/ReferenceWindow.h"
 #include "journal/Journal.h"
+#include "practice/DrawingSheet.h"
 #include "practice/Practice.h"
 #include "practice/PracticeTimer.h"
 #include "practice/Thumbnail.h"
@@ -36,7 +37,7 @@ struct TPracticeRig
     TManualClock Clock;
     TPractice Practice{nullptr};
     TPracticeTimer Timer{Clock};
-    TBitmap Canvas;
+    TDrawingSheet Sheet;
 };
 
 // Settings and state of the test's own, and a window to own the rooms.
@@ -183,10 +184,10 @@ private slots:
     {
         TRoomFixture f;
         TPracticeRig practice;
-        practice.Canvas.SetSize(40, 40);
-        practice.Canvas.Clear(TAlphaColors::White);
+        practice.Sheet.Bitmap().SetSize(40, 40);
+        practice.Sheet.Bitmap().Clear(TAlphaColors::White);
         {
-            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Canvas, nullptr);
+            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Sheet, nullptr);
             keeper.Flush();
             QVERIFY(keeper.Journal().Folder().isEmpty());
             keeper.CanvasChanged();
@@ -204,7 +205,7 @@ private slots:
         }
 
         TPracticeRig later;
-        TJournalKeeper next(later.Practice, later.Timer, later.Canvas, nullptr);
+        TJournalKeeper next(later.Practice, later.Timer, later.Sheet, nullptr);
         QStringList restored;
         connect(&next, &TJournalKeeper::RestoreRequested, this, [&](const TRecoveredPractice& practice) {
             for (const TFinishedDrawing& drawing : practice.Drawings)
@@ -229,7 +230,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         TPracticeRig third;
-        TJournalKeeper blocked(third.Practice, third.Timer, third.Canvas, nullptr);
+        TJournalKeeper blocked(third.Practice, third.Timer, third.Sheet, nullptr);
         for (int i = 0; i < 3; ++i)
             third.Finish();
         blocked.Flush();
@@ -261,7 +262,7 @@ private slots:
         const auto unmount = qScopeGuard([&] { ::umount(qPrintable(root)); });
         QString journal;
         {
-            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Canvas, nullptr);
+            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Sheet, nullptr);
             practice.Finish("00:01.500");
             keeper.Flush();
             journal = keeper.Journal().Folder();
@@ -279,7 +280,7 @@ private slots:
         }
 
         TPracticeRig later;
-        TJournalKeeper next(later.Practice, later.Timer, later.Canvas, nullptr);
+        TJournalKeeper next(later.Practice, later.Timer, later.Sheet, nullptr);
         QStringList restored;
         connect(&next, &TJournalKeeper::RestoreRequested, this, [&](const TRecoveredPractice& practice) {
             for (const TFinishedDrawing& drawing : practice.Drawings)
@@ -308,14 +309,14 @@ private slots:
     {
         TRoomFixture f;
         TPracticeRig practice;
-        practice.Canvas.SetSize(40, 40);
-        practice.Canvas.Clear(TAlphaColors::White);
+        practice.Sheet.Bitmap().SetSize(40, 40);
+        practice.Sheet.Bitmap().Clear(TAlphaColors::White);
         {
-            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Canvas, nullptr);
+            TJournalKeeper keeper(practice.Practice, practice.Timer, practice.Sheet, nullptr);
             keeper.CanvasChanged();
             keeper.Flush();
         }
-        TJournalKeeper next(practice.Practice, practice.Timer, practice.Canvas, nullptr);
+        TJournalKeeper next(practice.Practice, practice.Timer, practice.Sheet, nullptr);
         f.Dialogs.Log.Answers = {mrNo};
         next.Recover();
         QTRY_VERIFY(!next.IsRecovering());

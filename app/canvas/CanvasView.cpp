@@ -178,6 +178,7 @@ void TCanvasView::mousePressEvent(QMouseEvent* event)
 {
     if (!TakesMouse(*event))
         return;
+    FPressure = -1;
     const QPointF p = ToBitmap(event->position());
     emit MouseDown(event->button(), ShiftStateOf(*event), float(p.x()), float(p.y()));
 }
@@ -192,6 +193,7 @@ void TCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!TakesMouse(*event))
         return;
+    FPressure = -1;
     const QPointF p = ToBitmap(event->position());
     emit MouseMove(ShiftStateOf(*event), float(p.x()), float(p.y()));
 }
@@ -215,8 +217,12 @@ void TCanvasView::PenEnd(const QTabletEvent& event)
 
 void TCanvasView::tabletEvent(QTabletEvent* event)
 {
-    // Pressure and tilt are read and left alone: the pen stays one pixel wide.
+    // Pressure is kept with the strokes and tilt left alone: the pen stays one pixel wide.
     event->accept();
+    const QPointingDevice* device = event->pointingDevice();
+    FPressure = device && device->capabilities().testFlag(QInputDevice::Capability::Pressure)
+                    ? float(event->pressure())
+                    : -1.0f;
     FLastPenEvent.start();
     const QPointF p = ToBitmap(event->position());
     const TShiftState shift = ShiftStateOf(*event) | ssPen;

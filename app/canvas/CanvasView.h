@@ -39,6 +39,8 @@ public:
     void SetGrid(int divisions);
     int Grid() const { return FGrid; }
     bool Mirrored() const { return FMirrored; }
+    // The pressure of the sample just reported, 0 to 1; negative for a device that gives none.
+    float Pressure() const { return FPressure; }
 
 signals:
     void MouseDown(Qt::MouseButton button, TShiftState shift, float x, float y);
@@ -77,6 +79,7 @@ private:
     QElapsedTimer FLastPenEvent; // since the pen's last tablet event
     bool FTabletDown = false;    // a pen stroke is under way
     bool FEraserEnd = false;
+    float FPressure = -1;
 };
 
 #endif

@@ -1,7 +1,9 @@
 #include "app/recovery/JournalKeeper.h"
 
 #include "app/DialogService.h"
+#include "ink/InkMl.h"
 #include "journal/Journal.h"
+#include "practice/DrawingSheet.h"
 #include "practice/Practice.h"
 #include "practice/PracticeTimer.h"
 #include "practice/Thumbnail.h"
@@ -21,9 +23,9 @@ namespace {
 constexpr int kSnapshotInterval = 5000;
 } // namespace
 
-TJournalKeeper::TJournalKeeper(const TPractice& practice, const TPracticeTimer& timer, const TBitmap& canvas,
+TJournalKeeper::TJournalKeeper(const TPractice& practice, const TPracticeTimer& timer, const TDrawingSheet& sheet,
                                QObject* parent)
-    : QObject(parent), FPractice(practice), FTimer(timer), FCanvas(canvas), FJournal(std::make_unique<TJournal>(Journal::DefaultRoot())),
+    : QObject(parent), FPractice(practice), FTimer(timer), FSheet(sheet), FJournal(std::make_unique<TJournal>(Journal::DefaultRoot())),
       FSnapshotTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("JournalKeeper"));
@@ -70,7 +72,9 @@ void TJournalKeeper::SnapshotTimerTimer()
     FCanvasChanged = false;
     // The clocks run while the canvas changes, so their readings are the drawing's.
     const TPracticeClocks& clocks = FTimer.Clocks();
-    FJournal->Snapshot(FCanvas.Image(), clocks.DrawTimeMs(), clocks.TotalDrawTimeMs());
+    const std::optional<TInk> ink = FSheet.Ink();
+    FJournal->Snapshot(FSheet.Bitmap().Image(), clocks.DrawTimeMs(), clocks.TotalDrawTimeMs(),
+                       ink ? InkMl::Group(*ink, 0, {}) : QByteArray());
 }
 
 void TJournalKeeper::Flush()

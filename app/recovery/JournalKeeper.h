@@ -6,7 +6,7 @@
 #include <memory>
 
 class QTimer;
-class TBitmap;
+class TDrawingSheet;
 class TFinishedDrawing;
 class TJournal;
 class TPractice;
@@ -25,8 +25,9 @@ class TJournalKeeper final : public QObject
 {
     Q_OBJECT
 public:
-    // The canvas and the clocks are read when a snapshot is due.
-    TJournalKeeper(const TPractice& practice, const TPracticeTimer& timer, const TBitmap& canvas, QObject* parent);
+    // The canvas with its strokes and the clocks are read when a snapshot is due.
+    TJournalKeeper(const TPractice& practice, const TPracticeTimer& timer, const TDrawingSheet& sheet,
+                   QObject* parent);
     ~TJournalKeeper() override;
 
     TJournal& Journal() const { return *FJournal; }
@@ -64,7 +65,7 @@ private:
 
     const TPractice& FPractice;
     const TPracticeTimer& FTimer;
-    const TBitmap& FCanvas;
+    const TDrawingSheet& FSheet;
     std::shared_ptr<TFound> FWaiting; // an offer held back until the save is over
     std::unique_ptr<TJournal> FJournal;
     QTimer* FSnapshotTimer;
