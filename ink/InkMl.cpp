@@ -83,7 +83,7 @@ void AppendTrace(QByteArray& out, const TInkStroke& stroke)
         }
         x = nx, y = ny, t = nt, f = nf;
     }
-    out += "</trace>\n";
+    out += "</trace>";
 }
 
 // Reads a trace's points: each value explicit ("!" or none at first), a first difference ("'")
@@ -187,26 +187,27 @@ QByteArray InkMl::Group(const TInk& ink, int number, const QString& stamp)
 {
     QByteArray out;
     out.reserve(64 + ink.SampleCount() * 12);
-    out += "<traceGroup xml:id=\"drawing-" + QByteArray::number(number) + "\">\n";
-    out += "<annotation type=\"drawing\">" + QByteArray::number(number) + "</annotation>\n";
-    out += "<annotation type=\"stamp\">" + stamp.toHtmlEscaped().toUtf8() + "</annotation>\n";
-    out += "<annotation type=\"canvasSide\">" + QByteArray::number(ink.Side) + "</annotation>\n";
+    // One line: a PNG's text keeps no line breaks.
+    out += "<traceGroup xml:id=\"drawing-" + QByteArray::number(number) + "\">";
+    out += "<annotation type=\"drawing\">" + QByteArray::number(number) + "</annotation>";
+    out += "<annotation type=\"stamp\">" + stamp.toHtmlEscaped().toUtf8() + "</annotation>";
+    out += "<annotation type=\"canvasSide\">" + QByteArray::number(ink.Side) + "</annotation>";
     if (ink.LeadMs >= 0)
-        out += "<annotation type=\"leadMs\">" + QByteArray::number(ink.LeadMs) + "</annotation>\n";
+        out += "<annotation type=\"leadMs\">" + QByteArray::number(ink.LeadMs) + "</annotation>";
     for (const TInkStroke& stroke : ink.Strokes)
         if (!stroke.Samples.isEmpty())
             AppendTrace(out, stroke);
-    out += "</traceGroup>\n";
+    out += "</traceGroup>";
     return out;
 }
 
 QByteArray InkMl::Renumbered(const QByteArray& group, int number)
 {
-    const QByteArray from = "<traceGroup xml:id=\"drawing-0\">\n<annotation type=\"drawing\">0</annotation>\n";
+    const QByteArray from = "<traceGroup xml:id=\"drawing-0\"><annotation type=\"drawing\">0</annotation>";
     if (!group.startsWith(from))
         return group;
-    return "<traceGroup xml:id=\"drawing-" + QByteArray::number(number) + "\">\n<annotation type=\"drawing\">" +
-           QByteArray::number(number) + "</annotation>\n" + group.mid(from.size());
+    return "<traceGroup xml:id=\"drawing-" + QByteArray::number(number) + "\"><annotation type=\"drawing\">" +
+           QByteArray::number(number) + "</annotation>" + group.mid(from.size());
 }
 
 QByteArray InkMl::Document(const QList<QByteArray>& groups)
@@ -229,7 +230,7 @@ QByteArray InkMl::Document(const QList<QByteArray>& groups)
                      "<context xml:id=\"xytf\" traceFormatRef=\"#pressure\"/>\n"
                      "</definitions>\n";
     for (const QByteArray& group : groups)
-        out += group;
+        out += group.trimmed() + '\n';
     out += "</ink>\n";
     return out;
 }
