@@ -22,6 +22,7 @@ inline constexpr auto Grid = "references/grid";
 inline constexpr auto ReferenceGeometry = "references/geometry";
 inline constexpr auto ReviewGeometry = "review/geometry";
 inline constexpr auto ReviewAfterPlan = "review/afterPlan";
+inline constexpr auto ReplaySpeed = "review/replaySpeed"; // 1, 4 or 16
 inline constexpr auto RecordGeometry = "record/geometry";
 inline constexpr auto PictureHistoryGeometry = "record/pictureGeometry";
 inline constexpr auto Language = "interface/language"; // "ja" or "en"

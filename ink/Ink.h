@@ -2,6 +2,7 @@
 #define TENARAI_INK_INK_H
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <cmath>
 
@@ -43,6 +44,7 @@ struct TInk
     // From the moment the canvas was ready for the drawing to its first press; negative: unknown.
     qint64 LeadMs = -1;
     QList<TInkStroke> Strokes;
+    QString Stamp = {}; // the drawing's stamp, where the strokes were read with it
 
     bool IsEmpty() const { return Strokes.isEmpty(); }
     qsizetype SampleCount() const;

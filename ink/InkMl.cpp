@@ -166,6 +166,8 @@ std::optional<TInk> ReadGroupHere(QXmlStreamReader& xml, int& number)
                 number = text.toInt();
             else if (type == QLatin1String("canvasSide"))
                 ink.Side = text.toInt();
+            else if (type == QLatin1String("stamp"))
+                ink.Stamp = text;
             else if (type == QLatin1String("leadMs"))
                 ink.LeadMs = text.toLongLong();
         } else if (xml.name() == QLatin1String("trace")) {
@@ -190,7 +192,8 @@ QByteArray InkMl::Group(const TInk& ink, int number, const QString& stamp)
     // One line: a PNG's text keeps no line breaks.
     out += "<traceGroup xml:id=\"drawing-" + QByteArray::number(number) + "\">";
     out += "<annotation type=\"drawing\">" + QByteArray::number(number) + "</annotation>";
-    out += "<annotation type=\"stamp\">" + stamp.toHtmlEscaped().toUtf8() + "</annotation>";
+    out += "<annotation type=\"stamp\">" + (stamp.isEmpty() ? ink.Stamp : stamp).toHtmlEscaped().toUtf8() +
+           "</annotation>";
     out += "<annotation type=\"canvasSide\">" + QByteArray::number(ink.Side) + "</annotation>";
     if (ink.LeadMs >= 0)
         out += "<annotation type=\"leadMs\">" + QByteArray::number(ink.LeadMs) + "</annotation>";

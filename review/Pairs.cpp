@@ -1,9 +1,13 @@
 #include "review/Pairs.h"
 
+#include "ink/InkMl.h"
 #include "practice/ReferenceCell.h"
 #include "practice/SheetFile.h"
+#include "practice/SheetGeometry.h"
 #include "review/Fit.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <opencv2/imgproc.hpp>
 
@@ -15,6 +19,27 @@ TReviewPair PairOf(const TFinishedDrawing& drawing, int number)
     pair.Source = drawing;
     pair.Sha256 = QString::fromLatin1(drawing.Reference().Sha256);
     return pair;
+}
+
+std::optional<TInk> InkOf(const TReviewPair& pair)
+{
+    return pair.Ink ? pair.Ink : pair.Source.IsNull() ? std::nullopt : pair.Source.Ink();
+}
+
+QMap<int, TInk> ReadPracticeInk(const QString& folder, const QString& stamp)
+{
+    // Only a regular file of a sane size: a strokes file is tens of kilobytes a practice.
+    constexpr qint64 largest = qint64(64) << 20;
+    const QFileInfo info(folder + QLatin1Char('/') + stamp + QLatin1String(InkMl::FileSuffix));
+    if (!info.isFile() || info.size() > largest)
+        return {};
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<QByteArray> document = InkMl::Gunzip(file.readAll());
+    if (!document)
+        return {};
+    return InkMl::ReadDocument(*document).value_or(QMap<int, TInk>{});
 }
 
 TReviewPair WholePair(TReviewPair pair)
@@ -43,6 +68,7 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
         const QImage& sheet = sheets[file];
         return sheet.isNull() ? QImage() : Sheet::CellOf(sheet, cell);
     };
+    const QMap<int, TInk> inks = ReadPracticeInk(folder, stamp);
     QList<TReviewPair> pairs;
     for (const TSheetDrawing& drawing : drawings) {
         const QString base = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1").arg(drawing.Sheet);
@@ -50,6 +76,9 @@ QList<TReviewPair> PairsFromSheets(const QString& folder, const QString& stamp,
             cellOf(base + QStringLiteral(".png"), drawing.Cell), drawing.Caption, drawing.HasReference, {},
             drawing.Measures};
         pair.Sha256 = drawing.Sha256;
+        const int number = (drawing.Sheet - 1) * Sheet::CellsPerSheet + drawing.Cell + 1;
+        if (inks.contains(number))
+            pair.Ink = inks.value(number);
         pair.Gone = pair.Drawing.isNull();
         if (pair.Gone)
             pair.Drawing = MissingCell();

@@ -4,6 +4,7 @@
 #include "practice/FinishedDrawing.h"
 
 #include <QImage>
+#include <QMap>
 #include <QString>
 
 /**
@@ -23,7 +24,17 @@ struct TReviewPair
     TFinishedDrawing Source = {};
     QString Sha256 = {}; // which picture the reference is; empty when not known
     bool Gone = false;   // its sheet could not be read: the drawing says "見つかりません"
+    // How it was drawn, for a drawing of a saved practice whose strokes file is there; for one
+    // of this practice the stored form has it (Source).
+    std::optional<TInk> Ink = {};
+    QString Lines = {}; // "線 14本 · 重ね描き 8% · ぶれ 0.6%", once measured; shown after the drawing
 };
+
+// How the pair's drawing was drawn; nothing when its strokes were not kept.
+std::optional<TInk> InkOf(const TReviewPair& pair);
+// The strokes of a saved practice, by drawing number (from 1), from "<folder>/<stamp>.inkml.gz";
+// empty when the file is not there or cannot be read. Reads a file: off the user-interface thread.
+QMap<int, TInk> ReadPracticeInk(const QString& folder, const QString& stamp);
 
 // The pair of the practice's drawing `number` (from 1), its pictures still to be made.
 TReviewPair PairOf(const TFinishedDrawing& drawing, int number);

@@ -229,7 +229,8 @@ void TInkTest::inkMlRoundTrip()
     ink.Strokes << TInkStroke{TInkTool::Pen, {{10.125f, 20.5f, 0, -1}, {11, 19.875f, 8, -1}, {-3.25f, 700, 16, -1}}};
     ink.Strokes << TInkStroke{TInkTool::Eraser, {{300, 300, 900, 0.37f}, {301.75f, 299, 912, 0.5f}, {305, 290, 930, 1}}};
     ink.Strokes << TInkStroke{TInkTool::Pen, {{5, 5, 1000, -1}}};
-    const QByteArray group = InkMl::Group(ink, 0, QStringLiteral("00:01.234"));
+    ink.Stamp = QStringLiteral("00:01.234");
+    const QByteArray group = InkMl::Group(ink, 0, ink.Stamp);
     QCOMPARE(InkMl::ReadGroup(group), std::optional<TInk>(ink));
 
     const QByteArray document = InkMl::Document({InkMl::Renumbered(group, 3), InkMl::Group(TInk{512, -1, {}}, 7, {})});
@@ -368,7 +369,8 @@ void TInkTest::strokesFileReadByPython()
 void TInkTest::journalKeepsTheStrokes()
 {
     QTemporaryDir root;
-    const TInk finished = TwelveLines(3, 2);
+    TInk finished = TwelveLines(3, 2);
+    finished.Stamp = QStringLiteral("00:30.000");
     TInk inProgress = InkOf({Along(Arc({300, 300}, 100), 200, 2, 3)}, 500);
     inProgress.LeadMs = 2500;
     QImage canvas(500, 500, QImage::Format_ARGB32_Premultiplied);

@@ -3,9 +3,12 @@
 #include "app/reviewer/PairView.h"
 #include "app/study/ReferenceWindow.h"
 #include "app/reviewer/ReviewWindow.h"
+#include "app/reviewer/ReplayBar.h"
 #include "practice/ElapsedTime.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSlider>
@@ -240,6 +243,70 @@ private slots:
         QTRY_VERIFY(!window->LargeView()->Pair().Reference.isNull());
         window->findChild<QPushButton*>("FitButton")->click();
         QTRY_VERIFY(window->LargeView()->Frame().Shift.x() < -20);
+    }
+
+    // "再生" draws the drawing again stroke by stroke and ends on the drawing itself, pixel for
+    // pixel: pen, eraser, undo and redo; the slider goes back; a drawing whose strokes were not
+    // kept says so; a saved practice's strokes come back from its file.
+    void replayEndsAtTheDrawing()
+    {
+        TFormFixture f;
+        f.Stroke(QPoint(150, 200), QPoint(450, 260));
+        f.Clock.Advance(700);
+        f.Stroke(QPoint(150, 300), QPoint(450, 330));
+        f.Clock.Advance(700);
+        f.Click("UseEraserButton");
+        f.Stroke(QPoint(300, 150), QPoint(300, 400));
+        f.Clock.Advance(700);
+        f.Command("UndoCommand")->trigger();
+        f.Command("RedoCommand")->trigger();
+        f.Command("UndoCommand")->trigger();
+        f.Click("UsePenButton");
+        f.Stroke(QPoint(200, 420), QPoint(420, 380));
+        f.Clock.Advance(900);
+        QTRY_COMPARE(f.Text("DrawTimeText"), ElapsedTimeText(3000));
+        f.Click("Next");
+        const TFinishedDrawing drawing = f.Form->Thumbnails()[0];
+        QCOMPARE(drawing.Ink()->Strokes.size(), 3); // the erasing was undone
+
+        f.Command("ReviewCommand")->trigger();
+        auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");
+        QVERIFY(window);
+        window->OpenPair(0);
+        TReplayBar* replay = window->Replay();
+        QVERIFY(replay->PlayButton()->isEnabled());
+        window->findChild<QComboBox*>("ReplaySpeed")->setCurrentIndex(2); // 16×
+        QSignalSpy frames(replay, &TReplayBar::FrameChanged);
+        window->findChild<QAction*>("ReplayCommand")->trigger(); // K; x_review presses it
+        QVERIFY(replay->Playing());
+        QTRY_VERIFY(frames.count() > 2);
+        QTRY_VERIFY(!replay->Playing());
+        QCOMPARE(window->findChild<QLabel*>("ReplayClock")->text(), "00:03.000 / 00:03.000");
+        QCOMPARE(window->LargeView()->Pair().Drawing, drawing.Image());
+        // Back to the middle: part of it; to the end again: all of it.
+        auto* slider = window->findChild<QSlider*>("ReplaySlider");
+        slider->setValue(1000);
+        QVERIFY(window->LargeView()->Pair().Drawing != drawing.Image());
+        slider->setValue(slider->maximum());
+        QCOMPARE(window->LargeView()->Pair().Drawing, drawing.Image());
+
+        // Saved, its strokes come back with its sheets, as a past practice opens them.
+        f.Click("Finish");
+        const QMap<int, TInk> saved = ReadPracticeInk(QDir::current().absoluteFilePath("result"), "20240307_143015");
+        QCOMPARE(saved.keys(), QList<int>{1});
+        QCOMPARE(saved[1], *drawing.Ink());
+
+        // A drawing put back from an older journal kept no strokes.
+        window->Clear();
+        window->AddPair(PairOf(TFinishedDrawing::FromStored(drawing.Stored()), 1));
+        TBitmap blank;
+        blank.SetSize(512, 512);
+        blank.Clear(TAlphaColors::White);
+        window->Clear();
+        window->AddPair(PairOf(TFinishedDrawing::Pack(blank, "00:01.000", 1000), 1));
+        window->OpenPair(0);
+        QVERIFY(!replay->PlayButton()->isEnabled());
+        QCOMPARE(window->findChild<QLabel*>("ReplayClock")->text(), "筆跡がありません");
     }
 
     // The large view lays the drawing on its reference as its measures found it: a line at the

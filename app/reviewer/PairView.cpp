@@ -25,6 +25,13 @@ void TPairView::SetPair(const TReviewPair& pair)
     update();
 }
 
+void TPairView::ShowDrawing(const QImage& drawing)
+{
+    FPair.Drawing = drawing;
+    FInk = InkLayer(drawing, kInk);
+    update();
+}
+
 void TPairView::SetReference(const QImage& reference)
 {
     FPair.Reference = reference;

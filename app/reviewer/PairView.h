@@ -20,6 +20,8 @@ public:
     explicit TPairView(QWidget* parent);
 
     void SetPair(const TReviewPair& pair);
+    // Another picture of the drawing (a frame of its replay) in its place; the frame stays.
+    void ShowDrawing(const QImage& drawing);
     // The reference, read after the pair was shown; the frame stays.
     void SetReference(const QImage& reference);
     const TReviewPair& Pair() const { return FPair; }

@@ -1,6 +1,7 @@
 #include "app/reviewer/ReviewWindow.h"
 
 #include "app/reviewer/PairView.h"
+#include "app/reviewer/ReplayBar.h"
 #include "app/Settings.h"
 #include "app/WindowPlace.h"
 
@@ -50,7 +51,8 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
       FOverlayButton(new QPushButton(tr("重ねる"), FLargePage)),
       FOpacity(new QSlider(Qt::Horizontal, FLargePage)),
       FFitButton(new QPushButton(tr("合わせる"), FLargePage)),
-      FHistoryButton(new QPushButton(tr("この画像の履歴"), FLargePage)), FStatus(new QLabel(FLargePage))
+      FHistoryButton(new QPushButton(tr("この画像の履歴"), FLargePage)), FReplay(new TReplayBar(FLargePage)),
+      FStatus(new QLabel(FLargePage))
 {
     setObjectName(QStringLiteral("ReviewWindow"));
     setWindowTitle(tr("振り返り"));
@@ -96,8 +98,10 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     controls->addWidget(FFitButton);
     controls->addWidget(FHistoryButton);
     controls->addWidget(FStatus, 1);
+    connect(FReplay, &TReplayBar::FrameChanged, FLarge, &TPairView::ShowDrawing);
     auto* page = new QVBoxLayout(FLargePage);
     page->addWidget(FLarge, 1);
+    page->addWidget(FReplay);
     page->addLayout(controls);
     FPages->addWidget(FGrid);
     FPages->addWidget(FLargePage);
@@ -230,6 +234,7 @@ void TReviewWindow::OpenPair(int index)
     FOpen = index >= 0 && index < FPairs.size() ? index : -1;
     FStatusText.clear();
     FStatus->clear();
+    FReplay->Stop();
     if (FOpen < 0) {
         FPages->setCurrentWidget(FGrid);
         FGrid->setFocus();
@@ -241,6 +246,8 @@ void TReviewWindow::OpenPair(int index)
     if (pair.Drawing.isNull() && !pair.Source.IsNull())
         pair.Drawing = pair.Source.Decoded();
     FLarge->SetPair(pair);
+    const std::optional<TInk> ink = InkOf(pair);
+    FReplay->SetDrawing(ink, ink && !ink->Stamp.isEmpty() ? ink->Stamp : pair.Source.Stamp(), pair.Source.DrawMs());
     if (pair.HasReference && pair.Reference.isNull()) {
         auto* watcher = new QFutureWatcher<TReviewPair>(this);
         connect(watcher, &QFutureWatcher<TReviewPair>::finished, this,
@@ -316,6 +323,7 @@ void TReviewWindow::keyPressEvent(QKeyEvent* event)
 
 void TReviewWindow::hideEvent(QHideEvent* event)
 {
+    FReplay->Stop();
     OpenSettings()->setValue(QLatin1String(Settings::ReviewGeometry), saveGeometry());
     QWidget::hideEvent(event);
 }

@@ -14,6 +14,7 @@ class QPushButton;
 class QSlider;
 class QStackedLayout;
 class TPairView;
+class TReplayBar;
 
 /**
  * @brief The "振り返り" window: the practice's drawings in order, each beside its reference,
@@ -50,6 +51,7 @@ public:
     void OpenPair(int index);
     bool PairOpen() const;
     TPairView* LargeView() const { return FLarge; }
+    TReplayBar* Replay() const { return FReplay; }
     QListWidget* Grid() const { return FGrid; }
     const QString& FitMessage() const;
 
@@ -93,6 +95,7 @@ private:
     QSlider* FOpacity;
     QPushButton* FFitButton;
     QPushButton* FHistoryButton;
+    TReplayBar* FReplay;
     QLabel* FStatus;
     QString FStatusText;
     int FOpen = -1;
