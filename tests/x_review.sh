@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_lib.sh"
 mkdir -p "$artifacts"
 private_session
-mkdir -p "$work/refs"
+mkdir -p "$work/refs" "$XDG_CONFIG_HOME/io.github.tenarai"
+printf '[review]\nreplaySpeed=16\n' >"$XDG_CONFIG_HOME/io.github.tenarai/Tenarai.conf"
 colours=("230,30,30" "30,170,60" "40,70,230")
 for i in 0 1 2; do convert -size 640x480 "xc:rgb(${colours[$i]})" "$work/refs/$i.png"; done
 
@@ -53,6 +54,37 @@ if [ -n "$review" ]; then
   check "Escape goes back to the grid" wait_for 10 not inked
   xdotool key Escape
   check "and again closes the window" wait_for 10 not review_shown
+fi
+kill $pid; wait $pid 2>/dev/null
+
+# 再生 at 16× (remembered): a drawing of three strokes laid over six seconds is drawn again
+# from white and ends on the drawing, pixel for pixel.
+rm -rf "$XDG_STATE_HOME"
+launch "$tenarai"
+wid=$(main_window $pid '名前は決まっていません')
+[ -n "$wid" ] || { echo "FAIL: the window did not appear"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+wait_for 5 screen_white $wid 300 300
+for y in 250 350 450; do
+  stroke $wid 150 $y 500 $((y + 40))
+  sleep 3 # the drawing's own pace, which the replay keeps
+done
+xdotool key n
+wait_for 5 screen_white $wid 300 290
+xdotool key r
+check "R opens 振り返り again" wait_for 10 review_shown
+review=$(review_of $pid)
+if [ -n "$review" ]; then
+  xdotool windowactivate --sync "$review" 2>/dev/null || xdotool windowfocus --sync "$review"
+  xdotool key Return
+  before="$artifacts/replay-before.png" during="$artifacts/replay-during.png" after="$artifacts/replay-after.png"
+  steady() { shot "$review" "$before"; shot "$review" "$during"; size=$(identify -format '%wx%h+0+0' "$before"); [ "$(differing "$before" "$during" "$size" "$size")" = 0 ]; }
+  wait_for 10 steady # the pair is open and painted
+  xdotool key k
+  playing() { shot "$review" "$during"; [ "$(differing "$before" "$during" "$size" "$size")" -gt 0 ]; }
+  ended() { shot "$review" "$after"; [ "$(differing "$before" "$after" "$size" "$size")" = 0 ]; }
+  check "K plays it: the view changes" wait_for 5 playing
+  check "and ends on the drawing, pixel for pixel" wait_for 10 ended
 fi
 kill $pid; wait $pid 2>/dev/null
 

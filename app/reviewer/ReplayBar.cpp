@@ -125,10 +125,6 @@ void TReplayBar::Stop()
 void TReplayBar::Tick()
 {
     const qint64 at = qMin(FLength, FFrom + FSince.elapsed() * Speed());
-    {
-        const QSignalBlocker quiet(FSlider);
-        FSlider->setValue(int(at));
-    }
     Show(at);
     if (at >= FLength)
         Stop();
@@ -140,6 +136,10 @@ void TReplayBar::Show(qint64 ms)
         return;
     FPosition = qBound<qint64>(0, ms, FLength);
     const bool end = FPosition >= FLength;
+    {
+        const QSignalBlocker quiet(FSlider);
+        FSlider->setValue(int(FPosition));
+    }
     // The last frame carries the drawing's own stamp: it is then the drawing, pixel for pixel.
     const TBitmap& canvas = FReplay->At(end ? std::numeric_limits<qint64>::max() : FPosition);
     FClock->setText(ElapsedTimeText(FPosition) + QStringLiteral(" / ") + ElapsedTimeText(FLength));
