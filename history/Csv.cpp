@@ -49,10 +49,11 @@ void Write(QSqlQuery* query, const QString& file)
                          .arg(QDir::toNativeSeparators(file), out.errorString()));
     out.write("practice_id,started_utc,saved_utc,utc_offset_min,drawings,total_ms,plan,reference_folder,"
               "result_folder,stamp,number,draw_ms,limit_ms,reference,sheet,cell,aspect_pct,tilt_deg,agreement_pct,"
-              "coverage_pct\r\n");
+              "coverage_pct,line_strokes,line_mean_length_pct,line_overdraw_pct,line_wobble_pct,line_pauses,"
+              "line_paused_ms,line_lead_ms,line_first_fifth_pct\r\n");
     while (query && query->next()) {
         QStringList fields;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 28; ++i) {
             const QVariant raw = query->value(i);
             const QString value = raw.isNull() ? QString() : i == 8 ? Sql::PathOf(raw) : raw.toString();
             fields << CsvField(IsTextColumn(i) ? PlainText(value) : value);
@@ -73,7 +74,9 @@ void WriteCsv(QSqlDatabase& db, const QString& file)
     if (!query.exec(QStringLiteral(
             "SELECT p.id, p.started_utc, p.saved_utc, p.utc_offset_min, p.drawings, p.total_ms, p.plan,"
             " p.reference_folder, p.result_folder, p.stamp, d.number, d.draw_ms, d.limit_ms, d.reference,"
-            " d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct, d.coverage_pct FROM practice p"
+            " d.sheet, d.cell, d.aspect_pct, d.tilt_deg, d.agreement_pct, d.coverage_pct, d.line_strokes,"
+            " d.line_mean_length_pct, d.line_overdraw_pct, d.line_wobble_pct, d.line_pauses, d.line_paused_ms,"
+            " d.line_lead_ms, d.line_first_fifth_pct FROM practice p"
             " JOIN drawing d ON d.practice_id = p.id ORDER BY p.id, d.number")))
         throw EError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
                                                                 : query.lastError().databaseText());

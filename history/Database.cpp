@@ -156,8 +156,10 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
     QSqlQuery row(db);
     row.prepare(QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell,"
                                " aspect_pct, tilt_deg, agreement_pct, reference_sha256, coverage_pct, measure_method,"
-                               " first_aspect_pct, first_tilt_deg, first_agreement_pct)"
-                               " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                               " first_aspect_pct, first_tilt_deg, first_agreement_pct, line_strokes,"
+                               " line_mean_length_pct, line_overdraw_pct, line_wobble_pct, line_pauses, line_paused_ms,"
+                               " line_lead_ms, line_first_fifth_pct)"
+                               " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const TDrawingRecord& drawing : practice.DrawingRows) {
         // Measures of another method (a practice kept by an older program) are kept aside, and
         // the drawing measured again.
@@ -181,6 +183,18 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
         row.addBindValue(Nullable(theirs(drawing.AspectPct)));
         row.addBindValue(Nullable(theirs(drawing.TiltDeg)));
         row.addBindValue(Nullable(theirs(drawing.AgreementPct)));
+        const std::optional<TLineMeasures>& lines = drawing.Lines;
+        const auto line = [&lines](auto field) {
+            return lines ? Nullable(Finite(std::optional<double>(field(*lines)))) : Nullable(std::optional<double>());
+        };
+        row.addBindValue(lines ? QVariant(lines->Strokes) : QVariant(QMetaType(QMetaType::Int)));
+        row.addBindValue(line([](const TLineMeasures& l) { return l.MeanLengthPct; }));
+        row.addBindValue(line([](const TLineMeasures& l) { return l.OverdrawPct; }));
+        row.addBindValue(lines ? Nullable(Finite(lines->WobblePct)) : Nullable(std::optional<double>()));
+        row.addBindValue(lines ? QVariant(lines->Pauses) : QVariant(QMetaType(QMetaType::Int)));
+        row.addBindValue(lines ? QVariant(lines->PausedMs) : QVariant(QMetaType(QMetaType::LongLong)));
+        row.addBindValue(lines && lines->LeadMs >= 0 ? QVariant(lines->LeadMs) : QVariant(QMetaType(QMetaType::LongLong)));
+        row.addBindValue(lines ? Nullable(Finite(lines->FirstFifthTimePct)) : Nullable(std::optional<double>()));
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
@@ -243,18 +257,26 @@ QList<TDrawingRecord> THistoryDatabase::DrawingsOf(qint64 practice)
     QSqlDatabase db = Open();
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg,"
-                                 " agreement_pct, reference_sha256, coverage_pct FROM drawing WHERE practice_id = ?"
-                                 " ORDER BY number"));
+                                 " agreement_pct, reference_sha256, coverage_pct, line_strokes, line_mean_length_pct,"
+                                 " line_overdraw_pct, line_wobble_pct, line_pauses, line_paused_ms, line_lead_ms,"
+                                 " line_first_fifth_pct FROM drawing WHERE practice_id = ? ORDER BY number"));
     query.addBindValue(practice);
     Exec(query);
     QList<TDrawingRecord> drawings;
-    while (query.next())
+    while (query.next()) {
         drawings.append(
             {query.value(0).toInt(), OptionalInt(query.value(1)), OptionalInt(query.value(2)),
              OptionalText(query.value(3)),
              query.value(4).toInt(), query.value(5).toInt(), OptionalReal(query.value(6)),
              OptionalReal(query.value(7)), OptionalReal(query.value(8)),
              OptionalText(query.value(9)), OptionalReal(query.value(10))});
+        if (!query.value(11).isNull())
+            drawings.last().Lines = TLineMeasures{query.value(11).toInt(), query.value(12).toDouble(),
+                                                  query.value(13).toDouble(), OptionalReal(query.value(14)),
+                                                  query.value(15).toInt(), query.value(16).toLongLong(),
+                                                  query.value(17).isNull() ? -1 : query.value(17).toLongLong(),
+                                                  OptionalReal(query.value(18))};
+    }
     return drawings;
 }
 
@@ -304,7 +326,8 @@ void THistoryDatabase::CheckReadable()
          {"SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, reference_folder,"
           " result_folder, stamp, local_day, agreement_pct FROM practice LIMIT 0",
           "SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell, aspect_pct, tilt_deg, agreement_pct,"
-          " reference_sha256, coverage_pct, measure_method FROM drawing LIMIT 0"}) {
+          " reference_sha256, coverage_pct, measure_method, line_strokes, line_overdraw_pct, line_wobble_pct"
+          " FROM drawing LIMIT 0"}) {
         QSqlQuery query(db);
         if (!query.exec(QLatin1String(statement)))
             throw EError(QCoreApplication::translate("THistoryDatabase", "練習の記録を読めません: %1（%2）")

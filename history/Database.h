@@ -19,7 +19,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 

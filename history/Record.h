@@ -2,6 +2,7 @@
 #define TENARAI_HISTORY_RECORD_H
 
 #include "history/Progress.h"
+#include "ink/LineMeasures.h"
 #include "practice/Measures.h"
 
 #include <QDate>
@@ -28,6 +29,8 @@ struct TDrawingRecord
     std::optional<double> CoveragePct = {}; // 輪郭, with the measures above
     // The method that measured it (MeasureMethod), whether or not it could: 0 not yet.
     int Method = 0;
+    // What its strokes say of its lines; none for a drawing whose strokes were not kept.
+    std::optional<TLineMeasures> Lines = {};
 
     // Its measures, where it was measured.
     std::optional<TMeasures> Measures() const

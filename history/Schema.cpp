@@ -60,6 +60,17 @@ const QList<QStringList>& Migrations()
             QStringLiteral("CREATE INDEX drawing_to_measure ON drawing(practice_id)"
                            " WHERE measure_method = 1 OR (measure_method IS NULL AND reference IS NOT NULL AND agreement_pct IS NULL)"),
         },
+        {
+            // What each drawing's strokes say of its lines; none for drawings recorded before.
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_strokes INTEGER"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_mean_length_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_overdraw_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_wobble_pct REAL"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_pauses INTEGER"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_paused_ms INTEGER"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_lead_ms INTEGER"),
+            QStringLiteral("ALTER TABLE drawing ADD COLUMN line_first_fifth_pct REAL"),
+        },
     };
     return steps;
 }

@@ -96,6 +96,24 @@ bool SetMeasures(const QString& folder, const QString& stamp, const QString& res
     return true;
 }
 
+QJsonValue LinesToJson(const std::optional<TLineMeasures>& l)
+{
+    if (!l)
+        return {};
+    return QJsonArray{l->Strokes, l->MeanLengthPct, l->OverdrawPct, Optional(l->WobblePct), l->Pauses,
+                      double(l->PausedMs), double(l->LeadMs), Optional(l->FirstFifthTimePct)};
+}
+
+std::optional<TLineMeasures> LinesFromJson(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray a = value.toArray();
+    return TLineMeasures{a.at(0).toInt(),         a.at(1).toDouble(), a.at(2).toDouble(),
+                         OptionalReal(a.at(3)),   a.at(4).toInt(),    qint64(a.at(5).toDouble()),
+                         qint64(a.at(6).toDouble(-1)), OptionalReal(a.at(7))};
+}
+
 QJsonObject ToJson(const TPracticeRecord& p)
 {
     QJsonArray rows;
@@ -104,7 +122,7 @@ QJsonObject ToJson(const TPracticeRecord& p)
                                d.Reference ? QJsonValue(*d.Reference) : QJsonValue(), d.Sheet, d.Cell,
                                Optional(d.AspectPct), Optional(d.TiltDeg), Optional(d.AgreementPct),
                                d.ReferenceSha256 ? QJsonValue(*d.ReferenceSha256) : QJsonValue(),
-                               Optional(d.CoveragePct), d.Method});
+                               Optional(d.CoveragePct), d.Method, LinesToJson(d.Lines)});
     return {{QStringLiteral("started_utc"), p.StartedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("saved_utc"), p.SavedUtc.toUTC().toString(Qt::ISODateWithMs)},
             {QStringLiteral("utc_offset_min"), p.UtcOffsetMin},
@@ -141,7 +159,7 @@ TPracticeRecord FromJson(const QJsonObject& json)
                               r.at(3).isString() ? std::optional(r.at(3).toString()) : std::nullopt, r.at(4).toInt(1),
                               r.at(5).toInt(), OptionalReal(r.at(6)), OptionalReal(r.at(7)), OptionalReal(r.at(8)),
                               r.at(9).isString() ? std::optional(r.at(9).toString()) : std::nullopt,
-                              OptionalReal(r.at(10)), r.at(11).toInt()});
+                              OptionalReal(r.at(10)), r.at(11).toInt(), LinesFromJson(r.at(12))});
     }
     return p;
 }

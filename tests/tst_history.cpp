@@ -25,12 +25,14 @@ private slots:
             THistoryDatabase db(file);
             TPracticeRecord first = Practice("20261210_101500", 4, "10x30s,休憩1m,1m");
             TPracticeRecord second = Practice("20261210_203000", 66);
+            first.DrawingRows[0].Lines = TLineMeasures{14, 23.5, 8.0, 0.6, 2, 900, 1500, 12.0};
+            first.DrawingRows[2].Lines = TLineMeasures{3, 40, 0, std::nullopt, 0, 0, -1, std::nullopt};
             db.Record(first);
             db.Record(second);
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "5");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "6");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
@@ -46,6 +48,11 @@ private slots:
                  "1|7.5|-3.0|60.0\n2|NULL|NULL|NULL\n3|NULL|NULL|NULL\n4|7.5|-3.0|63.0");
         // The second practice's agreements above 100 (60 + 42 and on) are no measure: left out.
         QCOMPARE(Sql(file, "SELECT agreement_pct FROM practice ORDER BY id"), "61.5\n79.5");
+        QCOMPARE(Sql(file, "SELECT number, quote(line_strokes), quote(line_mean_length_pct), quote(line_overdraw_pct),"
+                           " quote(line_wobble_pct), quote(line_pauses), quote(line_paused_ms), quote(line_lead_ms),"
+                           " quote(line_first_fifth_pct) FROM drawing WHERE practice_id = 1 AND number < 4"),
+                 "1|14|23.5|8.0|0.6|2|900|1500|12.0\n2|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
+                 "3|3|40.0|0.0|NULL|0|0|NULL|NULL");
         QCOMPARE(Sql(file, "SELECT number, sheet, cell FROM drawing WHERE practice_id = 2 AND number > 63"),
                  "64|1|63\n65|2|0\n66|2|1");
         const QStringList rows = CsvRows(dir.filePath("all.csv"));
@@ -53,11 +60,13 @@ private slots:
         QCOMPARE(rows[0],
                  "practice_id|started_utc|saved_utc|utc_offset_min|drawings|total_ms|plan|reference_folder|"
                  "result_folder|stamp|number|draw_ms|limit_ms|reference|sheet|cell|aspect_pct|tilt_deg|agreement_pct|"
-                 "coverage_pct");
+                 "coverage_pct|line_strokes|line_mean_length_pct|line_overdraw_pct|line_wobble_pct|line_pauses|"
+                 "line_paused_ms|line_lead_ms|line_first_fifth_pct");
         QCOMPARE(rows[2], "1|2026-12-10T01:05:00.000Z|2026-12-10T01:15:00.000Z|540|4|4000|10x30s,休憩1m,1m|"
-                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1||||");
-        QCOMPARE(rows[4].section('|', 10), "4|1003|30000|/refs/3.jpg|1|3|7.5|-3|63|43");
-        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1||||");
+                          "/refs, \"quoted\"|/home/u/result|20261210_101500|2|1001|30000|/refs/1.jpg|1|1||||||||||||");
+        QCOMPARE(rows[1].section('|', 20), "14|23.5|8|0.6|2|900|1500|12");
+        QCOMPARE(rows[4].section('|', 10), "4|1003|30000|/refs/3.jpg|1|3|7.5|-3|63|43||||||||");
+        QCOMPARE(rows.last().section('|', 10), "66|1065||/refs/65.jpg|2|1||||||||||||");
     }
 
     // Texts that a spreadsheet would run as formulas are written as plain text, and only texts:
@@ -106,6 +115,7 @@ private slots:
         QTest::newRow("second, with the measures") << 2;
         QTest::newRow("third, with the pictures") << 3;
         QTest::newRow("fourth, with the wider picture index") << 4;
+        QTest::newRow("fifth, with the measures' method") << 5;
     }
     void migrates()
     {
@@ -150,11 +160,27 @@ private slots:
                                          "UPDATE drawing SET reference_sha256 = 'b' WHERE practice_id = 2;"
                                          "PRAGMA user_version = 3;"}),
                      0);
-        if (version == 4)
+        if (version >= 4)
             QCOMPARE(RunTool("sqlite3", {file,
                                          "DROP INDEX drawing_by_picture;"
                                          "CREATE INDEX drawing_by_picture ON drawing(reference_sha256, reference, practice_id);"
                                          "PRAGMA user_version = 4;"}),
+                     0);
+        if (version == 5)
+            QCOMPARE(RunTool("sqlite3", {file,
+                                         "ALTER TABLE drawing ADD COLUMN coverage_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN measure_method INTEGER;"
+                                         "ALTER TABLE drawing ADD COLUMN first_aspect_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN first_tilt_deg REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN first_agreement_pct REAL;"
+                                         "UPDATE drawing SET measure_method = 1, first_aspect_pct = aspect_pct,"
+                                         " first_tilt_deg = tilt_deg, first_agreement_pct = agreement_pct,"
+                                         " aspect_pct = NULL, tilt_deg = NULL, agreement_pct = NULL"
+                                         " WHERE agreement_pct IS NOT NULL OR reference IS NOT NULL;"
+                                         "UPDATE practice SET agreement_pct = NULL;"
+                                         "CREATE INDEX drawing_to_measure ON drawing(practice_id) WHERE measure_method = 1"
+                                         " OR (measure_method IS NULL AND reference IS NOT NULL AND agreement_pct IS NULL);"
+                                         "PRAGMA user_version = 5;"}),
                      0);
         const QString rows = "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
                              " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
@@ -169,7 +195,7 @@ private slots:
             db.Record(third);
             QCOMPARE(third.Id, 3);
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "5");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "6");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
         QCOMPARE(Sql(file, rows), before);
         // Pictures are counted from their index alone.
@@ -180,6 +206,10 @@ private slots:
                            " FROM drawing d JOIN practice p ON p.id = d.practice_id WHERE p.id = 2"),
                  version >= 2 ? "NULL|75.0|NULL" : "NULL|NULL|NULL");
         QCOMPARE(Sql(file, "SELECT group_concat(quote(measure_method)) FROM drawing WHERE practice_id < 3"), "1,NULL,1");
+        // Drawings recorded before their strokes were kept have no line measures: none made up.
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND line_strokes IS NULL"
+                           " AND line_overdraw_pct IS NULL AND line_wobble_pct IS NULL"),
+                 "3");
         QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id < 3 AND agreement_pct IS NULL"
                            " AND aspect_pct IS NULL AND tilt_deg IS NULL"),
                  "3");

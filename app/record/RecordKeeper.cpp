@@ -133,6 +133,8 @@ TPracticeRecord TRecordKeeper::RecordOf(const QList<TFinishedDrawing>& drawings,
              place.Sheet, place.Cell});
         if (!drawing.Reference().IsEmpty() && drawing.MeasuredNow())
             record.DrawingRows.last().SetMeasures(drawing.ReadyMeasures());
+        if (const std::optional<TInk> ink = drawing.Ink())
+            record.DrawingRows.last().Lines = LineMeasures::Measure(*ink, drawing.DrawMs());
         if (!drawing.Reference().Sha256.isEmpty())
             record.DrawingRows.last().ReferenceSha256 = QString::fromLatin1(drawing.Reference().Sha256);
     }
