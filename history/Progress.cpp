@@ -62,7 +62,7 @@ TProgress ReadProgress(QSqlDatabase& db, QDate today)
     for (QDate day = first; day <= today; day = day.addDays(1))
         progress.Days.append({day, 0, 0});
     for (int w = 0; w < TProgress::WeekCount; ++w)
-        progress.Weeks.append({first.addDays(7 * w), {}, {}, {}});
+        progress.Weeks.append({first.addDays(7 * w), {}, {}, {}, {}, {}});
 
     QSqlQuery days(db);
     days.setForwardOnly(true);
@@ -102,6 +102,28 @@ TProgress ReadProgress(QSqlDatabase& db, QDate today)
             progress.Weeks[w].AgreementPct[l] = agreement[w][l].Value();
         progress.Weeks[w].AspectErrorPct = aspect[w].Value();
         progress.Weeks[w].TiltErrorDeg = tilt[w].Value();
+    }
+
+    QSqlQuery lines(db);
+    lines.setForwardOnly(true);
+    lines.prepare(QStringLiteral("SELECT p.local_day, d.line_strokes, d.line_overdraw_pct FROM practice p"
+                                 " JOIN drawing d ON d.practice_id = p.id WHERE p.local_day BETWEEN ? AND ?"
+                                 " AND d.line_strokes IS NOT NULL"));
+    lines.addBindValue(first.toString(Qt::ISODate));
+    lines.addBindValue(today.toString(Qt::ISODate));
+    Run(lines);
+    std::array<TMean, TProgress::WeekCount> strokes, overdraw;
+    while (lines.next()) {
+        const qint64 week = first.daysTo(QDate::fromString(lines.value(0).toString(), Qt::ISODate)) / 7;
+        if (week < 0 || week >= TProgress::WeekCount)
+            continue;
+        strokes[week].Add(lines.value(1).toDouble());
+        if (const double o = lines.value(2).toDouble(); std::isfinite(o) && !lines.value(2).isNull())
+            overdraw[week].Add(o);
+    }
+    for (int w = 0; w < TProgress::WeekCount; ++w) {
+        progress.Weeks[w].StrokesPerDrawing = strokes[w].Value();
+        progress.Weeks[w].OverdrawPct = overdraw[w].Value();
     }
 
     QSqlQuery practised(db);

@@ -28,6 +28,8 @@ struct TProgressWeek
     std::array<std::optional<double>, PoseLengthCount> AgreementPct;
     std::optional<double> AspectErrorPct; // the mean of |縦横比|
     std::optional<double> TiltErrorDeg;   // the mean of |傾き|
+    std::optional<double> StrokesPerDrawing; // the mean 線の数 of the drawings whose strokes were kept
+    std::optional<double> OverdrawPct;       // their mean 重ね描き
 };
 
 // One day of the charts.

@@ -274,6 +274,14 @@ private slots:
                 PixelsOf(charts, charts->ChartRect(2), TProgressCharts::LineColour(0)) + 10);
         QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(6)) > 0);
         QVERIFY(PixelsOf(charts, charts->ChartRect(3), TProgressCharts::LineColour(7)) > 0);
+        // Each square is four strokes, met at the corners: the lines' own measures, and their charts.
+        QCOMPARE(Sql(f, "SELECT line_strokes, line_mean_length_pct > 30, line_overdraw_pct < 5 FROM drawing"
+                        " ORDER BY number"),
+                 "4|1|1\n4|1|1");
+        QCOMPARE(charts->Progress().Weeks.last().StrokesPerDrawing, 4.0);
+        QVERIFY(charts->Progress().Weeks.last().OverdrawPct < 5.0);
+        QVERIFY(PixelsOf(charts, charts->ChartRect(4), TProgressCharts::LineColour(6)) > 0);
+        QVERIFY(PixelsOf(charts, charts->ChartRect(5), TProgressCharts::LineColour(3)) > 0);
     }
 };
 

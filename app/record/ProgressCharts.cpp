@@ -41,7 +41,7 @@ struct TSeries
 TProgressCharts::TProgressCharts(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProgressCharts"));
-    setMinimumHeight(220);
+    setMinimumHeight(330);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -53,7 +53,7 @@ void TProgressCharts::SetProgress(const TProgress& progress)
 
 QRect TProgressCharts::ChartRect(int index) const
 {
-    const int w = width() / 2, h = height() / 2;
+    const int w = width() / 2, h = height() / 3;
     return QRect((index % 2) * w, (index / 2) * h, w, h).adjusted(4, 4, -4, -4);
 }
 
@@ -173,4 +173,8 @@ void TProgressCharts::paintEvent(QPaintEvent*)
           {{tr("縦横比 %"), LineColour(6), [this](int w) { return FProgress.Weeks[w].AspectErrorPct; }},
            {tr("傾き °"), LineColour(7), [this](int w) { return FProgress.Weeks[w].TiltErrorDeg; }}},
           std::nullopt);
+    lines(4, tr("1枚の線の数（週ごと）"), QString(),
+          {{tr("線の数"), LineColour(6), [this](int w) { return FProgress.Weeks[w].StrokesPerDrawing; }}}, std::nullopt);
+    lines(5, tr("重ね描き（週ごと）"), QStringLiteral("%"),
+          {{tr("重ね描き"), LineColour(3), [this](int w) { return FProgress.Weeks[w].OverdrawPct; }}}, std::nullopt);
 }

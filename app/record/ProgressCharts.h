@@ -8,8 +8,9 @@
 
 /**
  * @brief The record window's charts of the last twelve weeks, painted by hand: drawings and
- * minutes per day as bars; per week, the mean agreement with one line for each pose length, and
- * the mean proportion and tilt errors.
+ * minutes per day as bars; per week, the mean agreement with one line for each pose length, the
+ * mean proportion and tilt errors, and of the lines themselves the strokes per drawing and the
+ * share drawn over.
  */
 class TProgressCharts final : public QWidget
 {
@@ -22,9 +23,9 @@ public:
     explicit TProgressCharts(QWidget* parent = nullptr);
     void SetProgress(const TProgress& progress);
     const TProgress& Progress() const { return FProgress; }
-    // Where chart `index` (0 to 3: drawings, minutes, agreement, errors) is painted.
+    // Where chart `index` (0 to 5: drawings, minutes, agreement, errors, strokes, overdraw) is painted.
     QRect ChartRect(int index) const;
-    QSize sizeHint() const override { return {640, 300}; }
+    QSize sizeHint() const override { return {640, 450}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
