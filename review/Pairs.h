@@ -28,6 +28,7 @@ struct TReviewPair
     // of this practice the stored form has it (Source).
     std::optional<TInk> Ink = {};
     QString Lines = {}; // "線 14本 · 重ね描き 8% · ぶれ 0.6%", once measured; shown after the drawing
+    QString LinesDetail = {}; // the rest of what the lines say
 };
 
 // How the pair's drawing was drawn; nothing when its strokes were not kept.

@@ -73,8 +73,10 @@ private slots:
         QCOMPARE(grid->count(), 3);
         for (int i = 0; i < 3; ++i) {
             // Plain colours have no edges to measure against.
-            QTRY_COMPARE(grid->item(i)->text(),
-                         QString("%1 · %2\n測れませんでした").arg(i + 1).arg(ElapsedTimeText(1000 * (i + 1))));
+            // One straight stroke each: one line, not drawn over, no wobble.
+            QTRY_COMPARE(grid->item(i)->text(), QString("%1 · %2\n測れませんでした\n線 1本 · 重ね描き 0% · ぶれ 0.0%")
+                                                     .arg(i + 1)
+                                                     .arg(ElapsedTimeText(1000 * (i + 1))));
             const QColor colour = ColourOf(f.Form->Thumbnails()[i]);
             QTRY_VERIFY2(Near(EntryReferencePixel(grid, i), colour), qPrintable(QString::number(i)));
         }
@@ -183,12 +185,17 @@ private slots:
         f.Command("ReviewCommand")->trigger();
         auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");
         QListWidget* grid = window->Grid();
-        const QRegularExpression measured("^2 · 00:01.000\n縦横比 −?[0-2]% · 傾き −?[01]° · 一致 (9\\d|100)% · 輪郭 ([5-9]\\d|100)%$");
+        const QRegularExpression measured("^2 · 00:01.000\n縦横比 −?[0-2]% · 傾き −?[01]° · 一致 (9\\d|100)% · 輪郭 ([5-9]\\d|100)%"
+                                          "\n線 4本 · 重ね描き [0-3]% · ぶれ 0.0%$");
         QTRY_VERIFY2(measured.match(grid->item(1)->text()).hasMatch(), qPrintable(grid->item(1)->text()));
         QLabel* summary = window->Summary();
         QTRY_VERIFY2(summary->text().contains(QRegularExpression("^この練習: 一致 (9\\d|100)%（この7日 (9\\d|100)%）")),
                      qPrintable(summary->text()));
         QVERIFY(summary->isVisible());
+        // The block's lines: four strokes a square, barely drawn over where they meet.
+        QTRY_VERIFY2(summary->text().contains(QRegularExpression("\n線 4本 · 重ね描き [0-3]% · ぶれ 0.0%$")),
+                     qPrintable(summary->text()));
+        QVERIFY(grid->item(1)->toolTip().startsWith("平均の長さ "));
 
         // The top of the square, 1 pixel wide at 512, is as dark at 150 as in the thumbnail.
         const QImage entry = grid->item(1)->icon().pixmap(grid->iconSize()).toImage();

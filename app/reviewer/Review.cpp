@@ -6,12 +6,15 @@
 #include "history/History.h"
 #include "practice/Practice.h"
 #include "practice/PracticeTimer.h"
+#include "ink/LineMeasures.h"
+#include "review/LinesText.h"
 #include "review/Measure.h"
 #include "review/Pairs.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 TReview::TReview(const TPractice& practice, const TPracticeTimer& timer, const TCommands& commands,
                  std::function<QDateTime()> now, QWidget* mainWindow)
@@ -78,8 +81,11 @@ void TReview::ShowPast(const QList<TReviewPair>& pairs)
     ++FGeneration;
     FPast = true;
     FWindow->Clear();
-    for (const TReviewPair& pair : pairs)
+    FLines.clear();
+    for (const TReviewPair& pair : pairs) {
         FWindow->AddPair(pair);
+        MeasureLines(FWindow->Count() - 1);
+    }
     FWindow->SetMeasuresShown(true);
 }
 
@@ -116,14 +122,33 @@ void TReview::Fill()
 {
     ++FGeneration;
     FWindow->Clear();
+    FLines.clear();
     const QList<TFinishedDrawing>& drawings = FPractice.Drawings();
     for (qsizetype i = 0; i < drawings.size(); ++i)
         Append(drawings[i], int(i + 1));
 }
 
+void TReview::MeasureLines(int at)
+{
+    // The strokes are read from the drawing's stored form and measured on a worker.
+    QtConcurrent::run([pair = FWindow->Pair(at)]() -> std::optional<TLineMeasures> {
+        const std::optional<TInk> ink = InkOf(pair);
+        if (!ink)
+            return std::nullopt;
+        return LineMeasures::Measure(*ink, pair.Source.IsNull() ? -1 : pair.Source.DrawMs());
+    }).then(this, [this, at, generation = FGeneration](const std::optional<TLineMeasures>& lines) {
+        if (generation != FGeneration || !FWindow || !lines)
+            return;
+        FLines.insert(at, *lines);
+        FWindow->SetLines(at, LinesText(*lines), LinesDetail(*lines));
+        UpdateSummary();
+    });
+}
+
 void TReview::Append(const TFinishedDrawing& drawing, int number)
 {
     FWindow->AddPair(PairOf(drawing, number));
+    MeasureLines(FWindow->Count() - 1);
     if (drawing.Reference().IsEmpty())
         return;
     const int at = FWindow->Count() - 1;
@@ -180,8 +205,9 @@ void TReview::UpdateSummary()
             mean.TiltDeg += m->TiltDeg;
             mean.AgreementPct += m->AgreementPct;
         }
+    const QString lines = LinesSummary(FLines.values());
     if (measured == 0) {
-        FWindow->SetSummary({});
+        FWindow->SetSummary(lines);
         return;
     }
     mean.AspectPct /= measured;
@@ -195,5 +221,6 @@ void TReview::UpdateSummary()
                                  SignedNumber(mean.AspectPct),
                                  FWeek ? week(SignedNumber(FWeek->AspectPct) + QLatin1Char('%')) : QString(),
                                  SignedNumber(mean.TiltDeg),
-                                 FWeek ? week(SignedNumber(FWeek->TiltDeg) + QStringLiteral("°")) : QString()));
+                                 FWeek ? week(SignedNumber(FWeek->TiltDeg) + QStringLiteral("°")) : QString()) +
+                        (lines.isEmpty() ? QString() : QLatin1Char('\n') + lines));
 }

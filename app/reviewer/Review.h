@@ -1,9 +1,11 @@
 #ifndef TENARAI_APP_REVIEWER_REVIEW_H
 #define TENARAI_APP_REVIEWER_REVIEW_H
 
+#include "ink/LineMeasures.h"
 #include "practice/FinishedDrawing.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -58,6 +60,8 @@ private:
     void PracticeCleared();
     void Fill();
     void Append(const TFinishedDrawing& drawing, int number);
+    // The lines of pair `at`, measured off the window's thread, then shown under it.
+    void MeasureLines(int at);
     void ShowMeasures();
     // The means of the seven days before today, from the record, once each time it opens.
     void ReadWeek();
@@ -70,6 +74,7 @@ private:
     std::shared_ptr<TMeasurer> FMeasurer;
     THistory* FHistory = nullptr;
     std::optional<TMeasures> FWeek; // the last seven days' means, when the record has them
+    QMap<int, TLineMeasures> FLines; // the lines of the pairs shown, for the block's summary
     QWidget* FMainWindow;
     TReviewWindow* FWindow = nullptr; // made when first shown
     int FGeneration = 0; // references read for an emptied window are not put in it

@@ -59,7 +59,7 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     FGrid->setObjectName(QStringLiteral("ReviewGrid"));
     FGrid->setViewMode(QListView::IconMode);
     FGrid->setIconSize(QSize(2 * kIconSide + kGap, kIconSide));
-    FGrid->setGridSize(QSize(2 * kIconSide + kGap + 12, kIconSide + 52));
+    FGrid->setGridSize(QSize(2 * kIconSide + kGap + 12, kIconSide + 70));
     FGrid->setResizeMode(QListView::Adjust);
     FGrid->setMovement(QListView::Static);
     FGrid->setUniformItemSizes(true);
@@ -188,9 +188,24 @@ void TReviewWindow::resizeEvent(QResizeEvent* event)
 QString TReviewWindow::EntryText(int index) const
 {
     const TReviewPair& pair = FPairs[index];
-    return FMeasuresShown && pair.HasReference && !pair.Measures.isEmpty()
-               ? pair.Caption + QLatin1Char('\n') + pair.Measures
-               : pair.Caption;
+    if (!FMeasuresShown)
+        return pair.Caption;
+    QString text = pair.Caption;
+    if (pair.HasReference && !pair.Measures.isEmpty())
+        text += QLatin1Char('\n') + pair.Measures;
+    if (!pair.Lines.isEmpty())
+        text += QLatin1Char('\n') + pair.Lines;
+    return text;
+}
+
+void TReviewWindow::SetLines(int index, const QString& text, const QString& detail)
+{
+    if (index < 0 || index >= FPairs.size())
+        return;
+    FPairs[index].Lines = text;
+    FPairs[index].LinesDetail = detail;
+    FGrid->item(index)->setText(EntryText(index));
+    FGrid->item(index)->setToolTip(FMeasuresShown ? detail : QString());
 }
 
 void TReviewWindow::SetMeasures(int index, const QString& text, std::optional<TMeasureFrame> frame)
@@ -207,8 +222,10 @@ void TReviewWindow::SetMeasures(int index, const QString& text, std::optional<TM
 void TReviewWindow::SetMeasuresShown(bool shown)
 {
     FMeasuresShown = shown;
-    for (int i = 0; i < FPairs.size(); ++i)
+    for (int i = 0; i < FPairs.size(); ++i) {
         FGrid->item(i)->setText(EntryText(i));
+        FGrid->item(i)->setToolTip(shown ? FPairs[i].LinesDetail : QString());
+    }
     FSummary->setVisible(shown && !FSummary->text().isEmpty());
 }
 

@@ -43,6 +43,9 @@ public:
     void SetMeasures(int index, const QString& text, std::optional<TMeasureFrame> frame = {});
     void SetMeasuresShown(bool shown);
     bool MeasuresShown() const { return FMeasuresShown; }
+    // What pair `index`'s lines say, shown with its measures, and the rest of it on hovering.
+    void SetLines(int index, const QString& text, const QString& detail);
+    const TReviewPair& Pair(int index) const { return FPairs[index]; }
     void SetSummary(const QString& text);
     QString EntryText(int index) const;
     QLabel* Summary() const { return FSummary; }
