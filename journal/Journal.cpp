@@ -176,14 +176,14 @@ void TJournal::Append(const TFinishedDrawing& drawing)
     });
 }
 
-void TJournal::Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const QByteArray& strokes)
+void TJournal::Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const std::optional<TInk>& strokes)
 {
     Post([canvas, drawMs, totalMs, strokes](TState& state) {
         state.Sync();
         const QString name = CanvasName(state.NextNumber);
         TPngText text{{DrawKey, QByteArray::number(drawMs)}, {TotalKey, QByteArray::number(totalMs)}};
-        if (!strokes.isEmpty())
-            text.append({TFinishedDrawing::StrokesKey, strokes});
+        if (strokes)
+            text.append({TFinishedDrawing::StrokesKey, InkMl::Group(*strokes, 0, {})});
         WriteBytes(state.PathOf(name), EncodePng(canvas, text));
         if (state.CanvasFile != name)
             state.RemoveCanvas();

@@ -107,9 +107,9 @@ public:
     ~TJournal() override;
 
     void Append(const TFinishedDrawing& drawing);
-    // The drawing in progress with its clocks and its strokes (an InkML group; empty when
-    // they are not known), replacing the last snapshot.
-    void Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const QByteArray& strokes = {});
+    // The drawing in progress with its clocks and its strokes (nothing when they are not
+    // known), replacing the last snapshot. The strokes are written out on the worker.
+    void Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const std::optional<TInk>& strokes = {});
     void DropSnapshot();
     // The practice was saved or thrown away: everything written goes.
     void Discard();

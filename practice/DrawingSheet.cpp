@@ -126,7 +126,8 @@ QRect TDrawingSheet::MouseMove(TShiftState shift, QPointF pos, TTool tool, qint6
     }
     FDownPos = pos;
     FHistory.Touch(touched);
-    FStroke.Samples.append(SampleAt(pos, ms, pressure));
+    if (FKeepsStrokes)
+        FStroke.Samples.append(SampleAt(pos, ms, pressure));
     FStrokeDrew = FStrokeDrew || !touched.isEmpty();
     return touched;
 }

@@ -64,6 +64,8 @@ public:
     std::optional<TInk> Ink() const;
     // From a ready canvas to the drawing's first press.
     void SetLeadMs(qint64 ms) { FInk.LeadMs = ms; }
+    // Off, the samples are not kept (Ink() is then not the canvas's): to measure what keeping costs.
+    void SetKeepsStrokes(bool keep) { FKeepsStrokes = keep; }
     // Takes back the last stroke (ending one under way first) and returns the pixels it changed.
     QRect Undo();
     QRect Redo();
@@ -98,6 +100,7 @@ private:
     TInkStroke FStroke;           // the stroke under way
     bool FStrokeDrew = false;     // it has changed pixels
     bool FInkKnown = true;        // every stroke on the canvas is in FInk
+    bool FKeepsStrokes = true;
     // The whole drawing, of which the bitmap shows the part at FOrigin: the canvas as it is and
     // what earlier, larger canvases held beyond it. Brought up to date at each refit.
     QImage FWorld;

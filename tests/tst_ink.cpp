@@ -381,7 +381,7 @@ void TInkTest::journalKeepsTheStrokes()
         thumbnail.SetSize(Thumbnail::Side, Thumbnail::Side);
         thumbnail.Clear(TAlphaColors::White);
         journal.Append(TFinishedDrawing::Pack(thumbnail, QStringLiteral("00:30.000"), 30000, {}, {}, finished));
-        journal.Snapshot(canvas, 7000, 37000, InkMl::Group(inProgress, 0, {}));
+        journal.Snapshot(canvas, 7000, 37000, inProgress);
         journal.WaitForWrites();
     }
     std::vector<TStaleJournal> stale = FindStaleJournals(root.path());

@@ -175,7 +175,8 @@ private slots:
         const auto review = [&] { return f.Form->findChild<TReviewWindow*>("ReviewWindow"); };
         QTRY_VERIFY(review() && review()->isVisible() && review()->Count() == 2);
         QListWidget* grid = review()->Grid();
-        QCOMPARE(grid->item(0)->text(), "1 · 00:02.000");
+        // Its lines, from the strokes file beside its sheets.
+        QTRY_COMPARE(grid->item(0)->text(), "1 · 00:02.000\n線 1本 · 重ね描き 0% · ぶれ 0.0%");
         QTRY_VERIFY(review()->HasPicture(0)); // made on a worker
         // The drawing, taken from its sheet's cell: its stroke, and not only white.
         // The first stroke ran at y 100 of the canvas, x 100 to 300: y 23, x 22 to 67 in the entry.

@@ -65,6 +65,10 @@ for n in 1 2 3; do
 done
 check "cell 4 holds the drawing that was in progress" [ "$(darkest "$sheet" "500x400+$((512 * 3 + 6))+100")" -lt 200 ]
 check "cell 5 is empty" [ "$(darkest "$sheet" "500x500+$((512 * 4 + 6))+6")" -eq 255 ]
+strokes=$(ls result/*.inkml.gz 2>/dev/null | head -1)
+check "the strokes file is beside the sheet" [ -n "$strokes" ]
+groups=$(python3 "$here/read_inkml.py" "$strokes" | awk '{printf "%s:%s ", $1, $2}')
+check "each drawing has its stroke, the three journalled and the one in progress (got: $groups)" [ "$groups" = "1:1 2:1 3:1 4:1 " ]
 
 # 5. A clean close: the next start asks nothing (the second program's journal is offered then).
 "$xclose" $wid

@@ -19,6 +19,29 @@ Licence: MIT
     </message>
 </context>
 <context>
+    <name>Lines</name>
+    <message>
+        <source>線 %1本 · 重ね描き %2% · ぶれ %3</source>
+        <translation>%1 strokes · overdrawn %2% · wobble %3</translation>
+    </message>
+    <message>
+        <source>平均の長さ %1%</source>
+        <translation>mean length %1%</translation>
+    </message>
+    <message>
+        <source>迷い %1回</source>
+        <translation>hesitations %1</translation>
+    </message>
+    <message>
+        <source>最初の線まで %1秒</source>
+        <translation>first line after %1 s</translation>
+    </message>
+    <message>
+        <source>初めの2割の線に時間の %1%</source>
+        <translation>first fifth of the lines in %1% of the time</translation>
+    </message>
+</context>
+<context>
     <name>Measure</name>
     <message>
         <source>測れませんでした</source>
@@ -124,6 +147,10 @@ Licence: MIT
     <message>
         <source>結果を保存するフォルダー「%1」を作れませんでした: %2</source>
         <translation>Could not make the folder &quot;%1&quot; for the results: %2</translation>
+    </message>
+    <message>
+        <source>筆跡のファイルを書けませんでした: %1</source>
+        <translation>Could not write the strokes file: %1</translation>
     </message>
 </context>
 <context>
@@ -665,6 +692,22 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>傾き °</source>
         <translation>Tilt °</translation>
     </message>
+    <message>
+        <source>1枚の線の数（週ごと）</source>
+        <translation>Strokes per drawing (weekly)</translation>
+    </message>
+    <message>
+        <source>線の数</source>
+        <translation>Strokes</translation>
+    </message>
+    <message>
+        <source>重ね描き（週ごと）</source>
+        <translation>Overdrawn (weekly)</translation>
+    </message>
+    <message>
+        <source>重ね描き</source>
+        <translation>Overdrawn</translation>
+    </message>
 </context>
 <context>
     <name>TRecordKeeper</name>
@@ -955,6 +998,25 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
     <message>
         <source>描いた回数の少ない順</source>
         <translation>Least drawn first</translation>
+    </message>
+</context>
+<context>
+    <name>TReplayBar</name>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>描いた順に再生 (K)</source>
+        <translation>Play it as it was drawn (K)</translation>
+    </message>
+    <message>
+        <source>筆跡がありません</source>
+        <translation>No strokes kept</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

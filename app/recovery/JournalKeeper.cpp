@@ -1,7 +1,6 @@
 #include "app/recovery/JournalKeeper.h"
 
 #include "app/DialogService.h"
-#include "ink/InkMl.h"
 #include "journal/Journal.h"
 #include "practice/DrawingSheet.h"
 #include "practice/Practice.h"
@@ -72,9 +71,7 @@ void TJournalKeeper::SnapshotTimerTimer()
     FCanvasChanged = false;
     // The clocks run while the canvas changes, so their readings are the drawing's.
     const TPracticeClocks& clocks = FTimer.Clocks();
-    const std::optional<TInk> ink = FSheet.Ink();
-    FJournal->Snapshot(FSheet.Bitmap().Image(), clocks.DrawTimeMs(), clocks.TotalDrawTimeMs(),
-                       ink ? InkMl::Group(*ink, 0, {}) : QByteArray());
+    FJournal->Snapshot(FSheet.Bitmap().Image(), clocks.DrawTimeMs(), clocks.TotalDrawTimeMs(), FSheet.Ink());
 }
 
 void TJournalKeeper::Flush()
