@@ -57,10 +57,12 @@ TInk AMinute(bool pen)
         double x = 100 + random.bounded(468), y = 100 + random.bounded(468);
         double heading = random.bounded(6.28), speed = 150 + random.bounded(500.0); // px per second
         const qint64 length = 1000 + random.bounded(2000);
-        for (qint64 t = 0; t <= length && ms + t < 60000; t += 1000 / rate) {
-            heading += (random.generateDouble() - 0.5) * 0.15;
-            x = qBound(0.0, x + std::cos(heading) * speed / rate, 667.0);
-            y = qBound(0.0, y + std::sin(heading) * speed / rate, 667.0);
+        // The hand speeds up and slows down, turns, trembles; the events come a little unevenly.
+        for (qint64 t = 0; t <= length && ms + t < 60000; t += 1000 / rate - 1 + random.bounded(3)) {
+            heading += (random.generateDouble() - 0.5) * 0.3;
+            speed = qBound(40.0, speed * (0.85 + 0.3 * random.generateDouble()), 1200.0);
+            x = qBound(0.0, x + std::cos(heading) * speed / rate + (random.generateDouble() - 0.5), 667.0);
+            y = qBound(0.0, y + std::sin(heading) * speed / rate + (random.generateDouble() - 0.5), 667.0);
             const float px = pen ? Ink::Quantise(float(x + random.generateDouble() * 0.3)) : float(std::round(x));
             const float py = pen ? Ink::Quantise(float(y + random.generateDouble() * 0.3)) : float(std::round(y));
             stroke.Samples.append({px, py, qint32(ms + t), pen ? float(0.3 + 0.4 * random.generateDouble()) : -1.0f});

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <algorithm>
 #include <cmath>
 
@@ -38,21 +39,23 @@ QList<TPoint> Resampled(const TInkStroke& stroke)
     return points;
 }
 
-// The value at `i` of a local quadratic fit of `v` with Gaussian weights of width `sigma`.
-double LocalQuadratic(const QList<double>& v, qsizetype i, double sigma)
+// The point at `i` of a local quadratic fit of the line, with Gaussian weights `w` (w[k] for an
+// offset of k points either way).
+QPointF LocalQuadratic(const QList<double>& xs, const QList<double>& ys, qsizetype i, const QList<double>& w)
 {
-    const qsizetype reach = qsizetype(std::ceil(3 * sigma));
-    const qsizetype from = qMax<qsizetype>(0, i - reach), to = qMin(v.size() - 1, i + reach);
-    // Weighted moments of t = j − i up to the fourth, and of v·t^k up to the second.
-    double m[5] = {}, r[3] = {};
+    const qsizetype reach = w.size() - 1;
+    const qsizetype from = qMax<qsizetype>(0, i - reach), to = qMin(xs.size() - 1, i + reach);
+    // Weighted moments of t = j − i up to the fourth, and of x·t^k and y·t^k up to the second.
+    double m[5] = {}, rx[3] = {}, ry[3] = {};
     for (qsizetype j = from; j <= to; ++j) {
         const double t = double(j - i);
-        const double w = std::exp(-t * t / (2 * sigma * sigma));
-        double p = w;
+        double p = w[qAbs(j - i)];
         for (int k = 0; k < 5; ++k) {
             m[k] += p;
-            if (k < 3)
-                r[k] += p * v[j];
+            if (k < 3) {
+                rx[k] += p * xs[j];
+                ry[k] += p * ys[j];
+            }
             p *= t;
         }
     }
@@ -62,8 +65,9 @@ double LocalQuadratic(const QList<double>& v, qsizetype i, double sigma)
     };
     const double det = det3(m[0], m[1], m[2], m[1], m[2], m[3], m[2], m[3], m[4]);
     if (std::abs(det) < 1e-12)
-        return r[0] / m[0];
-    return det3(r[0], m[1], m[2], r[1], m[2], m[3], r[2], m[3], m[4]) / det;
+        return {rx[0] / m[0], ry[0] / m[0]};
+    return {det3(rx[0], m[1], m[2], rx[1], m[2], m[3], rx[2], m[3], m[4]) / det,
+            det3(ry[0], m[1], m[2], ry[1], m[2], m[3], ry[2], m[3], m[4]) / det};
 }
 
 struct TCell
@@ -81,12 +85,15 @@ std::optional<double> LineMeasures::WobblePx(const TInkStroke& stroke)
         return std::nullopt;
     // Wide enough to see through a hand's tremor, narrow enough to follow a curve's bend.
     const double sigma = std::clamp(length / 10, 4.0, 20.0);
-    QList<double> xs, ys;
+    QList<double> xs, ys, weights;
     for (const TPoint& p : points)
         xs << p.X, ys << p.Y;
+    for (int k = 0; k <= int(std::ceil(3 * sigma)); ++k)
+        weights << std::exp(-double(k) * k / (2 * sigma * sigma));
     double sum = 0;
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const double dx = xs[i] - LocalQuadratic(xs, i, sigma), dy = ys[i] - LocalQuadratic(ys, i, sigma);
+        const QPointF smooth = LocalQuadratic(xs, ys, i, weights);
+        const double dx = xs[i] - smooth.x(), dy = ys[i] - smooth.y();
         sum += dx * dx + dy * dy;
     }
     return std::sqrt(sum / double(points.size()));
