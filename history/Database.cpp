@@ -73,6 +73,10 @@ QSqlDatabase THistoryDatabase::Open()
             Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
             Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
             Migrate(db);
+            // Another program may have stepped the schema while this connection kept the one it
+            // read first; a statement that runs reads it again (SQLite prepares against the schema
+            // it holds, and an upsert's target must be in it).
+            Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             FOpen = true;
             return db;
         } catch (const EDamaged& damaged) {
@@ -101,45 +105,36 @@ void THistoryDatabase::MoveAside()
     FMovedAside = aside;
 }
 
-void THistoryDatabase::Record(TPracticeRecord& practice)
+bool THistoryDatabase::Record(TPracticeRecord& practice)
 {
     QSqlDatabase db = Open();
-    TTransaction transaction(db);
-    Insert(db, practice);
+    TTransaction transaction(db, true);
+    const bool added = Insert(db, practice);
     transaction.Commit();
-}
-
-bool THistoryDatabase::RecordOnce(TPracticeRecord& practice)
-{
-    const QList<TPracticeRecord> added = RecordNew({practice});
-    if (added.isEmpty())
-        return false;
-    practice.Id = added.first().Id;
-    return true;
+    return added;
 }
 
 QList<TPracticeRecord> THistoryDatabase::RecordNew(QList<TPracticeRecord> practices)
 {
     QSqlDatabase db = Open();
-    // Under the write lock from the start: another program cannot record the same between the
-    // look and the insert.
     TTransaction transaction(db, true);
     QList<TPracticeRecord> added;
     for (TPracticeRecord& practice : practices)
-        if (!Has(practice.Stamp, practice.ResultFolder)) {
-            Insert(db, practice);
+        if (Insert(db, practice))
             added.append(practice);
-        }
     transaction.Commit();
     return added;
 }
 
-void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
+bool THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
 {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO practice(started_utc, saved_utc, utc_offset_min, drawings, "
                                   "total_ms, plan, reference_folder,"
-                                  " result_folder, stamp, local_day) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                  " result_folder, stamp, local_day) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                  " ON CONFLICT(stamp, result_folder) DO NOTHING"));
+    if (insert.lastError().isValid())
+        Fail(insert.lastError());
     insert.addBindValue(practice.StartedUtc.isValid() ? QVariant(Utc(practice.StartedUtc))
                                                       : QVariant(QMetaType(QMetaType::QString)));
     insert.addBindValue(Utc(practice.SavedUtc));
@@ -152,6 +147,8 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
     insert.addBindValue(Text(practice.Stamp));
     insert.addBindValue(practice.LocalDay().toString(Qt::ISODate));
     Exec(insert);
+    if (insert.numRowsAffected() < 1)
+        return false; // these sheets are recorded already
     practice.Id = insert.lastInsertId().toLongLong();
     QSqlQuery row(db);
     row.prepare(QStringLiteral("INSERT INTO drawing(practice_id, number, draw_ms, limit_ms, reference, sheet, cell,"
@@ -198,6 +195,7 @@ void THistoryDatabase::Insert(QSqlDatabase& db, TPracticeRecord& practice)
         Exec(row);
     }
     UpdateMeanAgreement(db, practice.Id);
+    return true;
 }
 
 THistorySummary THistoryDatabase::Summary(QDate today)

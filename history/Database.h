@@ -19,7 +19,7 @@
 class THistoryDatabase final
 {
 public:
-    static constexpr int SchemaVersion = 6;
+    static constexpr int SchemaVersion = 7;
     // Another program holding the file is waited for this long before a write gives up.
     static constexpr int BusyTimeoutMs = 3000;
 
@@ -35,10 +35,10 @@ public:
     THistoryDatabase(const THistoryDatabase&) = delete;
     THistoryDatabase& operator=(const THistoryDatabase&) = delete;
 
-    // Records the practice and its drawings in one transaction; gives it its id.
-    void Record(TPracticeRecord& practice);
-    // The same, unless a practice of the same sheets is recorded already: false then.
-    bool RecordOnce(TPracticeRecord& practice);
+    // Records the practice and its drawings in one transaction and gives it its id; false, and
+    // nothing written, when a practice of the same sheets is recorded already (the schema's
+    // unique index says so, not a look first).
+    bool Record(TPracticeRecord& practice);
     // Those of the practices not recorded yet, in one transaction; returns them.
     QList<TPracticeRecord> RecordNew(QList<TPracticeRecord> practices);
     THistorySummary Summary(QDate today);
@@ -77,13 +77,14 @@ public:
     void CheckReadable();
     // Lets the connection go after a failure: the next use opens the file afresh, as it is now.
     void Close();
+    const QString& Path() const { return FPath; }
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return FMovedAside; }
 
 private:
     QSqlDatabase Open();
     void Migrate(QSqlDatabase& db);
-    void Insert(QSqlDatabase& db, TPracticeRecord& practice);
+    bool Insert(QSqlDatabase& db, TPracticeRecord& practice);
     // The practice's mean agreement, from its drawings as they are now.
     static void UpdateMeanAgreement(QSqlDatabase& db, qint64 practice);
     void MoveAside();

@@ -2,6 +2,7 @@
 
 #include "history/Database.h"
 #include "history/Import.h"
+#include "history/Sql.h"
 #include "history/Unrecorded.h"
 #include "raster/KillPoint.h"
 #include "raster/Error.h"
@@ -109,21 +110,24 @@ void THistory::Record(const TPracticeRecord& practice)
     const QPointer<THistory> self(this);
     FPool.start([state = FState, practice, self] {
         QString failure;
+        TRecordCause cause = TRecordCause::Other;
         TPracticeRecord recorded = practice;
         const QString asideBefore = state->Database.MovedAside();
+        bool added = false;
         try {
-            state->Database.Record(recorded);
+            added = state->Database.Record(recorded);
         } catch (const EError& error) {
             failure = error.Message();
+            cause = Sql::CauseOf(error, state->Database.Path());
         }
         TellMovedAside(self, asideBefore, state->Database.MovedAside());
-        QMetaObject::invokeMethod(self.data(), [self, recorded, failure] {
+        QMetaObject::invokeMethod(self.data(), [self, recorded, failure, cause, added] {
             if (!self)
                 return;
-            if (failure.isEmpty())
+            if (added)
                 emit self->Recorded(recorded);
-            else
-                emit self->Failed(failure);
+            else if (!failure.isEmpty())
+                emit self->Failed(failure, cause);
         });
     });
 }
@@ -137,6 +141,7 @@ void THistory::RecordUnrecorded()
     FPool.start([state = FState, folder = FUnrecorded, self] {
         QList<TPracticeRecord> recorded;
         QString failure;
+        TRecordCause cause = TRecordCause::Other;
         const QString asideBefore = state->Database.MovedAside();
         for (Unrecorded::TKept& kept : Unrecorded::List(folder)) {
             if (!Unrecorded::SheetsWritten(kept.Practice)) {
@@ -146,10 +151,11 @@ void THistory::RecordUnrecorded()
                 continue;
             }
             try {
-                if (state->Database.RecordOnce(kept.Practice))
+                if (state->Database.Record(kept.Practice))
                     recorded.append(kept.Practice);
             } catch (const EError& error) {
                 failure = error.Message();
+                cause = Sql::CauseOf(error, state->Database.Path());
                 state->Database.Close(); // a read-only or full file may be mended before the next time
                 break;
             }
@@ -157,13 +163,13 @@ void THistory::RecordUnrecorded()
             QFile::remove(kept.File);
         }
         TellMovedAside(self, asideBefore, state->Database.MovedAside());
-        QMetaObject::invokeMethod(self.data(), [self, recorded, failure] {
+        QMetaObject::invokeMethod(self.data(), [self, recorded, failure, cause] {
             if (!self)
                 return;
             for (const TPracticeRecord& practice : recorded)
                 emit self->Recorded(practice);
             if (!failure.isEmpty())
-                emit self->Failed(failure);
+                emit self->Failed(failure, cause);
         });
     });
 }
@@ -175,10 +181,12 @@ void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, in
     FPool.start([state = FState, stamp, resultFolder, number, measures, self, waiting = FUnrecorded] {
         THistoryDatabase::TMeasuresWritten written;
         QString failure;
+        TRecordCause cause = TRecordCause::Other;
         try {
             written = state->Database.SetMeasures(stamp, resultFolder, number, measures);
         } catch (const EError& error) {
             failure = error.Message();
+            cause = Sql::CauseOf(error, state->Database.Path());
         }
         // A practice still waiting for the record (the record could not take it) takes the
         // measure where it waits, and the record with it later.
@@ -188,12 +196,13 @@ void THistory::SetMeasures(const QString& stamp, const QString& resultFolder, in
                     failure.clear();
             } catch (const EError& error) {
                 failure = error.Message();
+                cause = Sql::CauseOf(error, state->Database.Path());
             }
         }
         if (!failure.isEmpty()) {
-            QMetaObject::invokeMethod(self.data(), [self, failure] {
+            QMetaObject::invokeMethod(self.data(), [self, failure, cause] {
                 if (self)
-                    emit self->Failed(failure);
+                    emit self->Failed(failure, cause);
             });
             return;
         }

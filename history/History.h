@@ -83,7 +83,8 @@ signals:
     void Measured(); // a recorded drawing's measures arrived
     void MeasuringAgain(int done, int total); // drawings measured again so far, of how many
     void Identified(); // drawings recorded before took the pictures they were
-    void Failed(const QString& reason);
+    // What SQLite said, and why in the user's words' terms: its result code.
+    void Failed(const QString& reason, TRecordCause cause);
     // The file was damaged: it was kept under this name, and a new record begun.
     void MovedAside(const QString& path);
 

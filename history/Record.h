@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlError;
+
 // One drawing of a recorded practice.
 struct TDrawingRecord
 {
@@ -49,6 +51,18 @@ struct TDrawingRecord
         CoveragePct = measures ? std::optional(measures->CoveragePct) : std::nullopt;
     }
 };
+
+// Why the record could not be used, from SQLite's own result code.
+enum class TRecordCause
+{
+    Other,
+    Busy,     // SQLITE_BUSY, SQLITE_LOCKED: another program holds it
+    Full,     // SQLITE_FULL: no room on its disk
+    ReadOnly, // SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_PERM: it cannot be written
+    Damaged   // SQLITE_CORRUPT, SQLITE_NOTADB
+};
+// The cause of an error of Qt SQL: SQLite's primary result code, where it is one of SQLite's.
+TRecordCause RecordCauseOf(const QSqlError& error);
 
 // One saved practice, as the record keeps it.
 struct TPracticeRecord

@@ -71,6 +71,18 @@ const QList<QStringList>& Migrations()
             QStringLiteral("ALTER TABLE drawing ADD COLUMN line_lead_ms INTEGER"),
             QStringLiteral("ALTER TABLE drawing ADD COLUMN line_first_fifth_pct REAL"),
         },
+        {
+            // A practice is its sheets, their folder and stamp: recorded once, by the schema. An
+            // older program that recorded the same sheets twice counted them twice; the first
+            // stays.
+            QStringLiteral("DELETE FROM drawing WHERE practice_id IN (SELECT p.id FROM practice p WHERE EXISTS"
+                           " (SELECT 1 FROM practice q WHERE q.stamp = p.stamp AND q.result_folder = p.result_folder"
+                           " AND q.id < p.id))"),
+            QStringLiteral("DELETE FROM practice WHERE EXISTS (SELECT 1 FROM practice q WHERE q.stamp = practice.stamp"
+                           " AND q.result_folder = practice.result_folder AND q.id < practice.id)"),
+            QStringLiteral("DROP INDEX practice_by_sheets"),
+            QStringLiteral("CREATE UNIQUE INDEX practice_by_sheets ON practice(stamp, result_folder)"),
+        },
     };
     return steps;
 }

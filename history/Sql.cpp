@@ -3,22 +3,60 @@
 #include "raster/FileName.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QThread>
 #include <cmath>
 
-namespace Sql {
-namespace {
-bool Damaged(const QSqlError& error)
+TRecordCause RecordCauseOf(const QSqlError& error)
 {
-    return error.nativeErrorCode() == QLatin1String("11") || error.nativeErrorCode() == QLatin1String("26");
+    bool ok = false;
+    // An extended code carries its primary one in its low byte.
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return TRecordCause::Other;
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return TRecordCause::Busy;
+    case 13: // SQLITE_FULL
+        return TRecordCause::Full;
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 14: // SQLITE_CANTOPEN
+        return TRecordCause::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return TRecordCause::Damaged;
+    default:
+        return TRecordCause::Other;
+    }
 }
-} // namespace
+
+namespace Sql {
+TRecordCause CauseOf(const EError& error, const QString& file)
+{
+    const auto* fault = dynamic_cast<const EFault*>(&error);
+    if (!fault)
+        return TRecordCause::Other;
+    constexpr int ioError = 10; // SQLITE_IOERR
+    constexpr qint64 noRoom = 1 << 20;
+    if (fault->Code() == ioError) {
+        const QStorageInfo disk(QFileInfo(file).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() < noRoom)
+            return TRecordCause::Full;
+    }
+    return fault->Cause();
+}
 
 void Fail(const QSqlError& error)
 {
-    if (Damaged(error))
+    const TRecordCause cause = RecordCauseOf(error);
+    if (cause == TRecordCause::Damaged)
         throw EDamaged(error.databaseText());
-    throw EError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    throw EFault(error.databaseText().isEmpty() ? error.text() : error.databaseText(), cause, ok ? code : 0);
 }
 
 void Exec(QSqlQuery& query)

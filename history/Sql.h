@@ -3,6 +3,7 @@
 
 // What the record's files share of Qt SQL: errors as EError, statements that raise them, values
 // that may be NULL, and transactions. Not for use outside history/.
+#include "history/Record.h"
 #include "raster/Error.h"
 
 #include <QDateTime>
@@ -13,12 +14,32 @@
 #include <optional>
 
 namespace Sql {
-// A damaged or foreign file, as SQLite reports it: SQLITE_CORRUPT or SQLITE_NOTADB.
-class EDamaged final : public EError
+// A failure of SQLite, with its cause read from SQLite's result code.
+class EFault : public EError
 {
 public:
-    using EError::EError;
+    EFault(QString message, TRecordCause cause, int code = 0)
+        : EError(std::move(message)), FCause(cause), FCode(code)
+    {}
+    TRecordCause Cause() const { return FCause; }
+    int Code() const { return FCode; } // SQLite's primary result code; 0 when unknown
+
+private:
+    TRecordCause FCause;
+    int FCode;
 };
+
+// A damaged or foreign file, as SQLite reports it: SQLITE_CORRUPT or SQLITE_NOTADB.
+class EDamaged final : public EFault
+{
+public:
+    explicit EDamaged(QString message) : EFault(std::move(message), TRecordCause::Damaged) {}
+};
+
+// The cause an error carries; Other for one that is not SQLite's. An I/O error on a file system
+// with no room left is the full disk it is: SQLite says "disk I/O error" when the write-ahead log
+// cannot grow.
+TRecordCause CauseOf(const EError& error, const QString& file);
 
 [[noreturn]] void Fail(const QSqlError& error);
 void Exec(QSqlQuery& query);

@@ -32,7 +32,7 @@ private slots:
             QCOMPARE(second.Id, first.Id + 1);
             db.ExportCsv(dir.filePath("all.csv"));
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "6");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "7");
         QCOMPARE(Sql(file, "PRAGMA journal_mode"), "wal");
         QCOMPARE(
             Sql(file, "SELECT started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan, stamp FROM "
@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("third, with the pictures") << 3;
         QTest::newRow("fourth, with the wider picture index") << 4;
         QTest::newRow("fifth, with the measures' method") << 5;
+        QTest::newRow("sixth, with the lines' measures") << 6;
     }
     void migrates()
     {
@@ -141,6 +142,10 @@ private slots:
                                      "INSERT INTO drawing VALUES(1, 1, 1000, NULL, '/r/a.jpg', 1, 0);"
                                      "INSERT INTO drawing VALUES(1, 2, 1000, NULL, NULL, 1, 1);"
                                      "INSERT INTO drawing VALUES(2, 1, 900, 60000, '/r/b.jpg', 1, 0);"
+                                     // The first practice recorded twice, as an older program could.
+                                     "INSERT INTO practice VALUES(4, 'a', 'b', 540, 2, 2000, '', '/r', '/s',"
+                                     " '20251201_100000', '2025-12-01');"
+                                     "INSERT INTO drawing VALUES(4, 1, 1000, NULL, NULL, 1, 0);"
                                      "PRAGMA user_version = 1;"}),
                  0);
         if (version >= 2)
@@ -166,7 +171,7 @@ private slots:
                                          "CREATE INDEX drawing_by_picture ON drawing(reference_sha256, reference, practice_id);"
                                          "PRAGMA user_version = 4;"}),
                      0);
-        if (version == 5)
+        if (version >= 5)
             QCOMPARE(RunTool("sqlite3", {file,
                                          "ALTER TABLE drawing ADD COLUMN coverage_pct REAL;"
                                          "ALTER TABLE drawing ADD COLUMN measure_method INTEGER;"
@@ -182,6 +187,18 @@ private slots:
                                          " OR (measure_method IS NULL AND reference IS NOT NULL AND agreement_pct IS NULL);"
                                          "PRAGMA user_version = 5;"}),
                      0);
+        if (version == 6)
+            QCOMPARE(RunTool("sqlite3", {file,
+                                         "ALTER TABLE drawing ADD COLUMN line_strokes INTEGER;"
+                                         "ALTER TABLE drawing ADD COLUMN line_mean_length_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN line_overdraw_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN line_wobble_pct REAL;"
+                                         "ALTER TABLE drawing ADD COLUMN line_pauses INTEGER;"
+                                         "ALTER TABLE drawing ADD COLUMN line_paused_ms INTEGER;"
+                                         "ALTER TABLE drawing ADD COLUMN line_lead_ms INTEGER;"
+                                         "ALTER TABLE drawing ADD COLUMN line_first_fifth_pct REAL;"
+                                         "PRAGMA user_version = 6;"}),
+                     0);
         const QString rows = "SELECT id, started_utc, saved_utc, utc_offset_min, drawings, total_ms, plan,"
                              " reference_folder, result_folder, stamp, local_day FROM practice WHERE id < 3;"
                              " SELECT practice_id, number, draw_ms, limit_ms, reference, sheet, cell FROM drawing"
@@ -195,9 +212,13 @@ private slots:
             db.Record(third);
             QCOMPARE(third.Id, 3);
         }
-        QCOMPARE(Sql(file, "PRAGMA user_version"), "6");
+        QCOMPARE(Sql(file, "PRAGMA user_version"), "7");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
         QCOMPARE(Sql(file, rows), before);
+        // The practice recorded twice is once, and a practice is once by the schema from now on.
+        QCOMPARE(Sql(file, "SELECT count(*) FROM practice WHERE stamp = '20251201_100000'"), "1");
+        QCOMPARE(Sql(file, "SELECT count(*) FROM drawing WHERE practice_id = 4"), "0");
+        QCOMPARE(Sql(file, "SELECT \"unique\" FROM pragma_index_list('practice') WHERE name = 'practice_by_sheets'"), "1");
         // Pictures are counted from their index alone.
         QCOMPARE(Sql(file, "SELECT group_concat(name) FROM pragma_index_info('drawing_by_picture')"),
                  "reference_sha256,reference,practice_id");
@@ -250,7 +271,7 @@ private slots:
         if (fault == "garbage")
             WriteText(file, QByteArray(5000, 'x'));
         if (fault == "later")
-            QCOMPARE(RunTool("sqlite3", {file, "PRAGMA user_version=7"}), 0);
+            QCOMPARE(RunTool("sqlite3", {file, "PRAGMA user_version=8"}), 0);
         if (fault == "full") {
             QDir(dir.path()).mkpath("small");
             if (::mount("tmpfs", qPrintable(dir.filePath("small")), "tmpfs", 0, "size=64k") != 0)
@@ -280,7 +301,7 @@ private slots:
         }
         QVERIFY2(!reason.isEmpty(), qPrintable(fault));
         if (fault == "later")
-            QCOMPARE(reason, "新しい版の Tenarai で作られた記録です（版 7）");
+            QCOMPARE(reason, "新しい版の Tenarai で作られた記録です（版 8）");
     }
 
     // Locked by another program's open write transaction: the record waits a few seconds,

@@ -1,6 +1,7 @@
 #include "RecordSupport.h"
 #include "app/Application.h"
 #include "app/record/Calendar.h"
+#include "app/record/RecordKeeper.h"
 #include "app/record/RecordWindow.h"
 #include "app/reviewer/ReviewWindow.h"
 
@@ -27,6 +28,25 @@ class TestRecord : public QObject
     Q_OBJECT
 
 private slots:
+    // The words the user reads for a record that cannot be written come from the cause SQLite's
+    // code gave, whatever its message says.
+    void wordsOfEachCause_data()
+    {
+        QTest::addColumn<TRecordCause>("cause");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("busy") << TRecordCause::Busy << "記録が別のプログラムに使われています。";
+        QTest::newRow("full") << TRecordCause::Full << "ディスクがいっぱいです。";
+        QTest::newRow("read-only") << TRecordCause::ReadOnly << "記録に書き込めません。";
+        QTest::newRow("damaged") << TRecordCause::Damaged << "記録が壊れています。";
+        QTest::newRow("other") << TRecordCause::Other << "";
+    }
+    void wordsOfEachCause()
+    {
+        QFETCH(TRecordCause, cause);
+        QFETCH(QString, words);
+        QCOMPARE(TRecordKeeper::CauseWords(cause), words);
+    }
+
     // Each save records its practice once its sheets are written: its drawings with their
     // sheet and cell, time, limit and reference; a reset and an unsaved practice are not.
     void savesAreRecorded()

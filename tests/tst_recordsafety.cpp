@@ -7,6 +7,7 @@
 #include "raster/Error.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QtTest>
 #include <cstdio>
 #include <sys/mount.h>
@@ -23,13 +24,15 @@ private slots:
     void unrecordedWaitsForTheRecord_data()
     {
         QTest::addColumn<QString>("cause");
-        QTest::newRow("locked") << "locked";
-        QTest::newRow("full") << "full";
-        QTest::newRow("read-only") << "read-only";
+        QTest::addColumn<TRecordCause>("said");
+        QTest::newRow("locked") << "locked" << TRecordCause::Busy;
+        QTest::newRow("full") << "full" << TRecordCause::Full;
+        QTest::newRow("read-only") << "read-only" << TRecordCause::ReadOnly;
     }
     void unrecordedWaitsForTheRecord()
     {
         QFETCH(QString, cause);
+        QFETCH(TRecordCause, said);
         QTemporaryDir dir;
         const QString disk = dir.filePath("disk");
         QDir().mkpath(disk);
@@ -71,6 +74,8 @@ private slots:
         QSignalSpy failed(&history, &THistory::Failed), recorded(&history, &THistory::Recorded);
         history.RecordUnrecorded();
         QVERIFY(failed.wait(THistoryDatabase::BusyTimeoutMs + 5000));
+        // The cause comes from SQLite's own code, not from the words of its message.
+        QVERIFY2(failed.first().at(1).value<TRecordCause>() == said, qPrintable(failed.first().at(0).toString()));
         QCOMPARE(Unrecorded::List(waiting).size(), 1);
         // A drawing's measure that ends meanwhile waits with its practice.
         history.SetMeasures(second.Stamp, second.ResultFolder, 2, TMeasures{4, -2, 55, 0, {}, 35});
@@ -97,6 +102,75 @@ private slots:
                            " ON p.id = d.practice_id WHERE p.stamp = '20261210_111500' AND d.number = 2"),
                  "55.0|35.0|2");
         QCOMPARE(Sql(file, "PRAGMA integrity_check"), "ok");
+    }
+
+    // SQLite's result codes, primary or extended, and the cause each one is.
+    void causeFromSqliteCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<TRecordCause>("cause");
+        QTest::newRow("SQLITE_BUSY") << "5" << TRecordCause::Busy;
+        QTest::newRow("SQLITE_LOCKED") << "6" << TRecordCause::Busy;
+        QTest::newRow("SQLITE_BUSY_SNAPSHOT") << "517" << TRecordCause::Busy;
+        QTest::newRow("SQLITE_FULL") << "13" << TRecordCause::Full;
+        QTest::newRow("SQLITE_READONLY") << "8" << TRecordCause::ReadOnly;
+        QTest::newRow("SQLITE_READONLY_DBMOVED") << "1032" << TRecordCause::ReadOnly;
+        QTest::newRow("SQLITE_CANTOPEN") << "14" << TRecordCause::ReadOnly;
+        QTest::newRow("SQLITE_PERM") << "3" << TRecordCause::ReadOnly;
+        QTest::newRow("SQLITE_CORRUPT") << "11" << TRecordCause::Damaged;
+        QTest::newRow("SQLITE_NOTADB") << "26" << TRecordCause::Damaged;
+        QTest::newRow("SQLITE_IOERR_READ") << "266" << TRecordCause::Other;
+        QTest::newRow("not SQLite's") << "" << TRecordCause::Other;
+    }
+    void causeFromSqliteCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(TRecordCause, cause);
+        // Its message says otherwise: only the code counts.
+        QCOMPARE(RecordCauseOf(QSqlError("database is locked", "disk is full", QSqlError::StatementError, code)), cause);
+    }
+
+    // The same practice recorded twice is one row, by the schema's unique index: two programs at
+    // once, or the same program after a crash between the record's commit and the removal of the
+    // practice's waiting file.
+    void samePracticeOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("tenarai/history.sqlite");
+            QProcess first, second;
+            first.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
+            second.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
+            QVERIFY(first.waitForFinished(20000) && second.waitForFinished(20000));
+            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
+                     qPrintable(first.readAllStandardError() + second.readAllStandardError()));
+            QCOMPARE(Sql(file, "SELECT count(*) || ':' || (SELECT count(*) FROM drawing) FROM practice"), "1:3");
+        }
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("history.sqlite");
+        const QString waiting = dir.filePath("state/unrecorded");
+        TPracticeRecord practice = Practice("20261210_111500", 2);
+        practice.ResultFolder = dir.filePath("result");
+        QDir().mkpath(practice.ResultFolder);
+        WriteText(practice.ResultFolder + "/20261210_111500_1.png", "a sheet");
+        Unrecorded::Keep(waiting, practice);
+        {
+            THistoryDatabase db(file);
+            TPracticeRecord committed = practice;
+            QVERIFY(db.Record(committed)); // the commit, and then the crash: the file stays
+            TPracticeRecord again = practice;
+            QVERIFY(!db.Record(again));
+        }
+        THistory history(file);
+        history.SetUnrecordedFolder(waiting);
+        QSignalSpy recorded(&history, &THistory::Recorded), failed(&history, &THistory::Failed);
+        history.RecordUnrecorded();
+        history.WaitForWork();
+        QCOMPARE(recorded.count(), 0);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(Unrecorded::List(waiting).size(), 0);
+        QCOMPARE(Sql(file, "SELECT count(*) || ':' || (SELECT count(*) FROM drawing) FROM practice"), "1:2");
     }
 
     // Two programs creating the very first record at the same moment: both practices are in it.

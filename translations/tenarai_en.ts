@@ -737,6 +737,10 @@ Put breaks between drawing items, such as &quot;rest2m&quot;.</translation>
         <source>記録に書き込めません。</source>
         <translation>The record cannot be written to. </translation>
     </message>
+    <message>
+        <source>記録が壊れています。</source>
+        <translation>The record is damaged.</translation>
+    </message>
 </context>
 <context>
     <name>TRecordWindow</name>

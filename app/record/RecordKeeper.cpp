@@ -31,8 +31,8 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
         RecordLateMeasures(practice, sheets);
     });
     connect(commands.History, &QAction::triggered, this, &TRecordKeeper::ShowWindow);
-    connect(FHistory.get(), &THistory::Failed, this, [this](const QString& reason) {
-        Tell(tr("練習の記録を保存できません。") + CauseOf(reason) +
+    connect(FHistory.get(), &THistory::Failed, this, [this](const QString& reason, TRecordCause cause) {
+        Tell(tr("練習の記録を保存できません。") + CauseWords(cause) +
              tr("練習は残してあり、次の保存か次の起動のときに記録します。") + QLatin1Char('\n') + reason);
     });
     connect(FHistory.get(), &THistory::MovedAside, this, [this](const QString& path) {
@@ -50,16 +50,20 @@ TRecordKeeper::TRecordKeeper(const TPractice& practice, const TCommands& command
     FHistory->MeasureAgain();      // drawings measured by an earlier method, or never
 }
 
-QString TRecordKeeper::CauseOf(const QString& reason)
+QString TRecordKeeper::CauseWords(TRecordCause cause)
 {
-    const QString r = reason.toLower();
-    if (r.contains(QLatin1String("locked")) || r.contains(QLatin1String("busy")))
+    switch (cause) {
+    case TRecordCause::Busy:
         return tr("記録が別のプログラムに使われています。");
-    if (r.contains(QLatin1String("full")))
+    case TRecordCause::Full:
         return tr("ディスクがいっぱいです。");
-    if (r.contains(QLatin1String("readonly")) || r.contains(QLatin1String("read-only")) ||
-        r.contains(QLatin1String("unable to open")) || r.contains(QLatin1String("permission")))
+    case TRecordCause::ReadOnly:
         return tr("記録に書き込めません。");
+    case TRecordCause::Damaged:
+        return tr("記録が壊れています。");
+    case TRecordCause::Other:
+        break;
+    }
     return {};
 }
 

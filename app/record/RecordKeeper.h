@@ -46,8 +46,12 @@ signals:
 
 private:
     void Tell(const QString& message);
-    // The usual causes of a record that cannot be written, in plain words; empty for others.
-    static QString CauseOf(const QString& reason);
+public:
+    // The usual causes of a record that cannot be written, in plain words, from SQLite's code;
+    // empty for others.
+    static QString CauseWords(TRecordCause cause);
+
+private:
     static TPracticeRecord RecordOf(const QList<TFinishedDrawing>& drawings, const QDateTime& started,
                                     const QString& plan, const QString& referenceFolder, const TSavedSheets& sheets);
     // The measures of drawings saved before they were measured reach the record when ready.
