@@ -34,4 +34,14 @@ bash scripts/package.sh
 export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:exitcode=23"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-(cd build-sanitize && ctest --output-on-failure -j2)
+sanitized=0
+(cd build-sanitize && ctest --output-on-failure -j2) || sanitized=$?
+# LeakSanitizer's own tracer may crash at a program's exit under load ("LeakSanitizer has
+# encountered a fatal error", after every case passed): a fault of the tool, not of the test.
+# Then the tests that failed run once more, and must pass.
+if [ $sanitized -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" build-sanitize/Testing/Temporary/LastTest.log; then
+  echo "LeakSanitizer itself failed; the failed tests run again." >&2
+  (cd build-sanitize && ctest --output-on-failure --rerun-failed)
+  sanitized=$?
+fi
+exit $sanitized
