@@ -154,7 +154,7 @@ void TMainForm::PaintImageResized()
 
 void TMainForm::CountTimerTimer()
 {
-    DrawTimeText->setText(Timer->Clocks().DrawTimeText());
+    DrawTimeText->setText(Timer->Stamp());
     TotalDrawTimeText->setText(Timer->Clocks().TotalDrawTimeText());
 }
 
@@ -222,25 +222,15 @@ void TMainForm::ResetPractice()
 
 void TMainForm::FinishDrawing()
 {
-    // The stamp is the clock's text as the last tick left it; the times are the clocks' own.
-    const QString stamp = DrawTimeText->text();
-    const TPracticeClocks& clocks = Timer->Clocks();
-    const bool running = Timer->Running();
-    const qint64 drawMs = clocks.FinishingDrawMs(running);
-    const qint64 total = running ? clocks.TotalDrawTimeMs() : clocks.StoppedTotalMs();
-    const qint64 limit = Timer->DrawingInProgress() ? clocks.LimitMs() : 0; // the one it ran under
-    Timer->Stop();
-    const TBitmap thumbnail = MakeThumbnail(Sheet.Bitmap(), stamp);
-    const std::optional<TInk> ink = Sheet.Ink();
+    const TPractice::TFinishing finished =
+        TPractice::Finish(Sheet.Bitmap(), Sheet.Ink(), *Timer, Rooms->References->CurrentLink());
     Sheet.Clear();
     FReadyMs = Timer->Clocks().Clock().NowMs();
     PaintImage->update();
     UpdateHistoryCommands();
     ChangeTool(true);
     // The journal keeps it, the plan moves on and the review shows it.
-    AddDrawing(
-        TFinishedDrawing::Pack(thumbnail, stamp, total, Rooms->References->CurrentLink(), {drawMs, limit}, ink),
-        thumbnail.Image());
+    AddDrawing(finished.Drawing, finished.Thumbnail);
 }
 
 void TMainForm::AddDrawing(const TFinishedDrawing& drawing, const QImage& thumbnail, const QImage& listImage)
@@ -333,9 +323,10 @@ void TMainForm::RestorePractice(const TRecoveredPractice& practice)
     // the next press carries on from it.
     const qint64 drawMs = practice.Canvas.isNull() ? -1 : practice.CanvasDrawMs;
     if (!FPractice->IsEmpty() || drawMs >= 0) {
-        DrawTimeText->setText(drawMs >= 0 ? ElapsedTimeText(drawMs) : FPractice->Drawings().last().Stamp());
+        Timer->Restore(practice.TotalMs, drawMs,
+                       drawMs >= 0 ? ElapsedTimeText(drawMs) : FPractice->Drawings().last().Stamp());
+        DrawTimeText->setText(Timer->Stamp());
         TotalDrawTimeText->setText(ElapsedTimeText(practice.TotalMs));
-        Timer->Restore(practice.TotalMs, drawMs);
     }
     if (!practice.Canvas.isNull()) {
         Sheet.SetCanvas(practice.Canvas, practice.CanvasInk);

@@ -1,10 +1,28 @@
 #include "practice/Practice.h"
 
+#include "practice/PracticeTimer.h"
+#include "practice/Thumbnail.h"
+
 TPractice::TPractice(std::function<QDateTime()> now, QObject* parent) : QObject(parent), FNow(std::move(now))
 {
     setObjectName(QStringLiteral("Practice"));
     if (!FNow)
         FNow = [] { return QDateTime::currentDateTime(); };
+}
+
+TPractice::TFinishing TPractice::Finish(const TBitmap& canvas, const std::optional<TInk>& ink,
+                                        TPracticeTimer& timer, TReferenceLink reference)
+{
+    const QString stamp = timer.Stamp();
+    const TPracticeClocks& clocks = timer.Clocks();
+    const bool running = timer.Running();
+    const qint64 drawMs = clocks.FinishingDrawMs(running);
+    const qint64 total = running ? clocks.TotalDrawTimeMs() : clocks.StoppedTotalMs();
+    const qint64 limit = timer.DrawingInProgress() ? clocks.LimitMs() : 0; // the one it ran under
+    timer.Stop();
+    const TBitmap thumbnail = MakeThumbnail(canvas, stamp);
+    return {TFinishedDrawing::Pack(thumbnail, stamp, total, std::move(reference), {drawMs, limit}, ink),
+            thumbnail.Image()};
 }
 
 void TPractice::Add(const TFinishedDrawing& drawing, bool finishedNow)

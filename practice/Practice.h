@@ -4,7 +4,10 @@
 #include "practice/FinishedDrawing.h"
 #include "practice/SheetGeometry.h"
 
+class TPracticeTimer;
+
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -35,6 +38,19 @@ public:
     const QString& ReferenceFolder() const { return FReferenceFolder; }
     bool IsSaving() const { return FSaving; }
 
+    /**
+     * @brief The drawing on the canvas, finished now: the clocks stop, and it becomes its
+     * thumbnail stamped with the drawing clock's last shown text, with its exact time (the
+     * clocks' own reading), the limit it ran under, the total, its reference and its strokes.
+     * It is not added yet: Add does that, once the window has taken the canvas back.
+     */
+    struct TFinishing
+    {
+        TFinishedDrawing Drawing;
+        QImage Thumbnail;
+    };
+    static TFinishing Finish(const TBitmap& canvas, const std::optional<TInk>& ink, TPracticeTimer& timer,
+                             TReferenceLink reference);
     // `finishedNow` is false for a drawing put back from the journal.
     void Add(const TFinishedDrawing& drawing, bool finishedNow = true);
     void Clear();

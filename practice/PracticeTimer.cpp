@@ -1,5 +1,7 @@
 #include "practice/PracticeTimer.h"
 
+#include "practice/ElapsedTime.h"
+
 #include <QTimer>
 
 namespace {
@@ -13,7 +15,11 @@ TPracticeTimer::TPracticeTimer(const TClock& clock, QObject* parent)
     CountTimer->setObjectName(QStringLiteral("CountTimer"));
     CountTimer->setInterval(kCountInterval);
     CountTimer->setTimerType(Qt::PreciseTimer);
-    connect(CountTimer, &QTimer::timeout, this, &TPracticeTimer::Ticked);
+    connect(CountTimer, &QTimer::timeout, this, [this] {
+        FStamp = FClocks.DrawTimeText();
+        emit Ticked();
+    });
+    FStamp = ElapsedTimeText(0);
 }
 
 bool TPracticeTimer::Running() const
@@ -54,12 +60,14 @@ void TPracticeTimer::Reset()
 {
     SetRunning(false);
     FClocks.Reset();
+    FStamp = ElapsedTimeText(0);
 }
 
-void TPracticeTimer::Restore(qint64 totalMs, qint64 drawMs)
+void TPracticeTimer::Restore(qint64 totalMs, qint64 drawMs, const QString& stamp)
 {
     SetRunning(false);
     FClocks.Restore(totalMs, drawMs);
+    FStamp = stamp;
 }
 
 void TPracticeTimer::SetRunning(bool running)

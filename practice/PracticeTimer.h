@@ -4,6 +4,7 @@
 #include "practice/PracticeClocks.h"
 
 #include <QObject>
+#include <QString>
 
 class QTimer;
 class TClock;
@@ -20,6 +21,9 @@ public:
     explicit TPracticeTimer(const TClock& clock, QObject* parent = nullptr);
 
     const TPracticeClocks& Clocks() const { return FClocks; }
+    // The drawing clock's text as its last tick left it: what the window shows, and a finished
+    // drawing's stamp.
+    const QString& Stamp() const { return FStamp; }
     bool Running() const;
     // The clocks run, or an unfinished drawing waits on the canvas.
     bool DrawingInProgress() const { return Running() || FClocks.HoldsUnfinishedDrawing(); }
@@ -32,7 +36,8 @@ public:
     void Pause();
     void Resume();
     void Reset();
-    void Restore(qint64 totalMs, qint64 drawMs);
+    // The clocks of a recovered practice, standing still; `stamp` is what the drawing clock showed.
+    void Restore(qint64 totalMs, qint64 drawMs, const QString& stamp);
     void SetLimit(qint64 ms) { FClocks.SetLimit(ms); }
 
 signals:
@@ -43,6 +48,7 @@ private:
     void SetRunning(bool running);
 
     TPracticeClocks FClocks; // StartDrawTime, InitialDrawTime and IsFirstStart
+    QString FStamp;
     QTimer* CountTimer;
 };
 

@@ -271,7 +271,7 @@ private slots:
         if (fault == "garbage")
             WriteText(file, QByteArray(5000, 'x'));
         if (fault == "later")
-            QCOMPARE(RunTool("sqlite3", {file, "PRAGMA user_version=8"}), 0);
+            QCOMPARE(RunTool("sqlite3", {file, "PRAGMA user_version=99"}), 0);
         if (fault == "full") {
             QDir(dir.path()).mkpath("small");
             if (::mount("tmpfs", qPrintable(dir.filePath("small")), "tmpfs", 0, "size=64k") != 0)
@@ -301,7 +301,7 @@ private slots:
         }
         QVERIFY2(!reason.isEmpty(), qPrintable(fault));
         if (fault == "later")
-            QCOMPARE(reason, "新しい版の Tenarai で作られた記録です（版 8）");
+            QCOMPARE(reason, "新しい版の Tenarai で作られた記録です（版 99）");
     }
 
     // Locked by another program's open write transaction: the record waits a few seconds,

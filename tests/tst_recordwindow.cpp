@@ -96,12 +96,12 @@ private slots:
         QDir(f.DataHome()).mkpath("tenarai");
         f.Form.reset();
         QFile::remove(f.DataHome() + "/tenarai/history.sqlite");
-        QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", "PRAGMA user_version=7"}), 0);
+        QCOMPARE(RunTool("sqlite3", {f.DataHome() + "/tenarai/history.sqlite", "PRAGMA user_version=99"}), 0);
         f.Restart();
         f.Command("HistoryCommand")->trigger();
         auto* window = f.Form->findChild<TRecordWindow*>("RecordWindow");
         QTRY_VERIFY(window->Problem()->isVisible());
-        QCOMPARE(window->Problem()->text(), "練習の記録を読めません。\n新しい版の Tenarai で作られた記録です（版 7）");
+        QCOMPARE(window->Problem()->text(), "練習の記録を読めません。\n新しい版の Tenarai で作られた記録です（版 99）");
         QVERIFY(!window->ImportStatus()->isVisible());
         window->hide();
         f.Form.reset();
