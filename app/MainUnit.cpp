@@ -1,12 +1,12 @@
 #include "app/MainUnit.h"
 
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/Commands.h"
 #include "app/Controls.h"
 #include "app/DialogService.h"
-#include "app/Drawer.h"
+#include "app/drawer/Drawer.h"
 #include "app/ErrorReport.h"
-#include "app/ThumbnailList.h"
+#include "app/drawer/ThumbnailList.h"
 #include "app/canvas/CanvasView.h"
 #include "dialogs/ActivityDialog.h"
 #include "journal/Journal.h"
@@ -116,23 +116,18 @@ void TMainForm::PaintImageMouseDown(Qt::MouseButton, TShiftState shift, float x,
     // that an earlier practice may yet replace.
     if (FPractice->IsSaving() || IsRecovering() || !IsAdmitted(shift))
         return;
-    Timer->Press();
     const std::optional<TInk> ink = Sheet.Ink();
-    if (ink && ink->IsEmpty() && ink->LeadMs < 0)
-        Sheet.SetLeadMs(qMax<qint64>(0, Timer->Clocks().Clock().NowMs() - FReadyMs));
-    Sheet.MouseDown(shift, QPointF(x, y), DrawingMs(), PaintImage->Pressure());
-}
-
-qint64 TMainForm::DrawingMs() const
-{
-    return Timer->Clocks().FinishingDrawMs(Timer->Running());
+    if (ink && ink->IsEmpty() && ink->LeadMs < 0 && !Timer->DrawingInProgress())
+        Sheet.SetLeadMs(Timer->IdleMs()); // the first line of a drawing
+    Timer->Press();
+    Sheet.MouseDown(shift, QPointF(x, y), Timer->DrawingMs(), PaintImage->Pressure());
 }
 
 void TMainForm::PaintImageMouseMove(TShiftState shift, float x, float y)
 {
     if (FPractice->IsSaving() || IsRecovering())
         return;
-    const QRect touched = Sheet.MouseMove(shift, QPointF(x, y), FTool, DrawingMs(), PaintImage->Pressure());
+    const QRect touched = Sheet.MouseMove(shift, QPointF(x, y), FTool, Timer->DrawingMs(), PaintImage->Pressure());
     if (touched.isEmpty())
         return;
     if (!Commands->Undo->isEnabled())
@@ -208,7 +203,6 @@ void TMainForm::ResetPractice()
     PaintImage->update();
     PaintImage->setFocusPolicy(Qt::ClickFocus);
     Timer->Reset();
-    FReadyMs = Timer->Clocks().Clock().NowMs();
     DrawTimeText->setText(kZeroTime);
     TotalDrawTimeText->setText(kZeroTime);
     ThumbnailListView->clear();
@@ -225,7 +219,6 @@ void TMainForm::FinishDrawing()
     const TPractice::TFinishing finished =
         TPractice::Finish(Sheet.Bitmap(), Sheet.Ink(), *Timer, Rooms->References->CurrentLink());
     Sheet.Clear();
-    FReadyMs = Timer->Clocks().Clock().NowMs();
     PaintImage->update();
     UpdateHistoryCommands();
     ChangeTool(true);

@@ -96,7 +96,6 @@ private:
     void TimeUp();
     void PlaceBottomBand();
     void UpdateHistoryCommands();
-    qint64 DrawingMs() const; // the drawing clock's reading, for the strokes' samples
 
     // Controls, owned by the window through their parents; the rooms too.
     QWidget* Layout1 = nullptr;
@@ -132,7 +131,6 @@ private:
     bool FCloseAfterSave = false; // a close request came during a save
     bool FQuitting = false;       // the quit flow's sheets are written: the window closes
     bool FLastSaveFailed = false;
-    qint64 FReadyMs = 0; // the clock's reading when the canvas was last made ready for a drawing
 };
 
 #endif

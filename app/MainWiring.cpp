@@ -1,10 +1,10 @@
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/Commands.h"
 #include "app/Controls.h"
-#include "app/Drawer.h"
+#include "app/drawer/Drawer.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
-#include "app/ThumbnailList.h"
+#include "app/drawer/ThumbnailList.h"
 #include "app/canvas/CanvasView.h"
 #include "dialogs/ActivityDialog.h"
 

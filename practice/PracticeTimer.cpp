@@ -1,5 +1,6 @@
 #include "practice/PracticeTimer.h"
 
+#include "practice/Clock.h"
 #include "practice/ElapsedTime.h"
 
 #include <QTimer>
@@ -20,6 +21,12 @@ TPracticeTimer::TPracticeTimer(const TClock& clock, QObject* parent)
         emit Ticked();
     });
     FStamp = ElapsedTimeText(0);
+    FIdleSince = clock.NowMs();
+}
+
+qint64 TPracticeTimer::IdleMs() const
+{
+    return qMax<qint64>(0, FClocks.Clock().NowMs() - FIdleSince);
 }
 
 bool TPracticeTimer::Running() const
@@ -38,6 +45,7 @@ void TPracticeTimer::Stop()
 {
     FClocks.Stop(Running());
     SetRunning(false);
+    FIdleSince = FClocks.Clock().NowMs();
 }
 
 void TPracticeTimer::Pause()
@@ -61,6 +69,7 @@ void TPracticeTimer::Reset()
     SetRunning(false);
     FClocks.Reset();
     FStamp = ElapsedTimeText(0);
+    FIdleSince = FClocks.Clock().NowMs();
 }
 
 void TPracticeTimer::Restore(qint64 totalMs, qint64 drawMs, const QString& stamp)

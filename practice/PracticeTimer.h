@@ -24,6 +24,10 @@ public:
     // The drawing clock's text as its last tick left it: what the window shows, and a finished
     // drawing's stamp.
     const QString& Stamp() const { return FStamp; }
+    // The drawing clock's reading now, running or not: the time of a stroke's sample.
+    qint64 DrawingMs() const { return FClocks.FinishingDrawMs(Running()); }
+    // How long the canvas has waited for a drawing: since the clocks last stopped or were reset.
+    qint64 IdleMs() const;
     bool Running() const;
     // The clocks run, or an unfinished drawing waits on the canvas.
     bool DrawingInProgress() const { return Running() || FClocks.HoldsUnfinishedDrawing(); }
@@ -49,6 +53,7 @@ private:
 
     TPracticeClocks FClocks; // StartDrawTime, InitialDrawTime and IsFirstStart
     QString FStamp;
+    qint64 FIdleSince = 0; // the clock's reading when the clocks last stopped or were reset
     QTimer* CountTimer;
 };
 

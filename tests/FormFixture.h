@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 #include "app/canvas/CanvasView.h"
 #include "app/plan/CountdownBar.h"
-#include "app/Drawer.h"
+#include "app/drawer/Drawer.h"
 #include "app/MainUnit.h"
-#include "app/ThumbnailList.h"
+#include "app/drawer/ThumbnailList.h"
 #include "app/study/ReferenceWindow.h"
 #include "journal/Journal.h"
 

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 #include "app/Application.h"
-#include "app/CommandLine.h"
+#include "app/commandline/CommandLine.h"
 #include "app/DialogService.h"
 #include "app/Language.h"
 #include "app/Settings.h"

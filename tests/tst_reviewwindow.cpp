@@ -258,6 +258,7 @@ private slots:
     void replayEndsAtTheDrawing()
     {
         TFormFixture f;
+        f.Clock.Advance(1500); // the canvas waits before the first line
         f.Stroke(QPoint(150, 200), QPoint(450, 260));
         f.Clock.Advance(700);
         f.Stroke(QPoint(150, 300), QPoint(450, 330));
@@ -275,6 +276,7 @@ private slots:
         f.Click("Next");
         const TFinishedDrawing drawing = f.Form->Thumbnails()[0];
         QCOMPARE(drawing.Ink()->Strokes.size(), 3); // the erasing was undone
+        QCOMPARE(drawing.Ink()->LeadMs, 1500);
 
         f.Command("ReviewCommand")->trigger();
         auto* window = f.Form->findChild<TReviewWindow*>("ReviewWindow");

@@ -4,7 +4,7 @@
 #include "app/plan/CountdownBar.h"
 #include "app/recovery/JournalKeeper.h"
 #include "app/plan/PlanRunner.h"
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/study/ReferencePane.h"
 #include "app/study/ReferenceWindow.h"
 #include "journal/Journal.h"

@@ -1,6 +1,6 @@
 #include "app/canvas/MirrorView.h"
 
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/Commands.h"
 #include "app/canvas/CanvasView.h"
 

@@ -1,7 +1,7 @@
 #include "app/picture/PictureHistory.h"
 
 #include "app/Settings.h"
-#include "app/WindowPlace.h"
+#include "app/window/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
 #include "review/Measure.h"

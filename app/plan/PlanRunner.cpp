@@ -1,6 +1,6 @@
 #include "app/plan/PlanRunner.h"
 
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/Commands.h"
 #include "app/Settings.h"
 #include "app/plan/CountdownBar.h"

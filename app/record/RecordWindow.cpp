@@ -5,7 +5,7 @@
 #include "app/record/ProgressCharts.h"
 #include "app/DialogService.h"
 #include "app/Settings.h"
-#include "app/WindowPlace.h"
+#include "app/window/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
 #include "review/Measure.h"

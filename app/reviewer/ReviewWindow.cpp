@@ -3,7 +3,7 @@
 #include "app/reviewer/PairView.h"
 #include "app/reviewer/ReplayBar.h"
 #include "app/Settings.h"
-#include "app/WindowPlace.h"
+#include "app/window/WindowPlace.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/saving/SaveProgress.h"
 
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 #include "app/Controls.h"
 #include "export/ResultSheets.h"
 #include "raster/KillPoint.h"

@@ -2,7 +2,7 @@
 
 #include "app/Settings.h"
 #include "references/GridPainter.h"
-#include "app/WindowPlace.h"
+#include "app/window/WindowPlace.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "app/Drawer.h"
+#include "app/drawer/Drawer.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

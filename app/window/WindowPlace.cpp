@@ -1,4 +1,4 @@
-#include "app/WindowPlace.h"
+#include "app/window/WindowPlace.h"
 
 #include <QScreen>
 #include <QWidget>

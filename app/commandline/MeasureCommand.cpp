@@ -1,4 +1,4 @@
-#include "app/MeasureCommand.h"
+#include "app/commandline/MeasureCommand.h"
 
 #include "app/Language.h"
 #include "practice/ReferenceCell.h"

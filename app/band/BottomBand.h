@@ -1,5 +1,5 @@
-#ifndef TENARAI_APP_BOTTOMBAND_H
-#define TENARAI_APP_BOTTOMBAND_H
+#ifndef TENARAI_APP_BAND_BOTTOMBAND_H
+#define TENARAI_APP_BAND_BOTTOMBAND_H
 
 #include <QList>
 #include <QObject>

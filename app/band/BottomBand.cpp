@@ -1,4 +1,4 @@
-#include "app/BottomBand.h"
+#include "app/band/BottomBand.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
-#ifndef TENARAI_APP_DRAWER_H
-#define TENARAI_APP_DRAWER_H
+#ifndef TENARAI_APP_DRAWER_DRAWER_H
+#define TENARAI_APP_DRAWER_DRAWER_H
 
 #include <QElapsedTimer>
 #include <QList>

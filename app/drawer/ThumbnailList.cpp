@@ -1,4 +1,4 @@
-#include "app/ThumbnailList.h"
+#include "app/drawer/ThumbnailList.h"
 
 #include <QPainter>
 #include <QPainterPath>
