@@ -127,8 +127,8 @@ void TPictureHistory::ShowPictures(const QList<TPictureChoice>& pictures)
 
 void TPictureHistory::Load(const QString& sha256)
 {
-    FLoading.cancel();
-    FLoading.waitForFinished();
+    // A picture chosen while another one's sheets are read: the watcher follows the new job and
+    // the old one's pairs are dropped, never waited for on the window's thread.
     // The record's worker finds the drawings, the sheets are read on another.
     FLoading.setFuture(
         FHistory.DrawingsOfPicture(sha256).then(QtFuture::Launch::Async, [](const QList<TDrawingOfPicture>& rows) {
