@@ -130,23 +130,10 @@ private slots:
         QCOMPARE(RecordCauseOf(QSqlError("database is locked", "disk is full", QSqlError::StatementError, code)), cause);
     }
 
-    // The same practice recorded twice is one row, by the schema's unique index: two programs at
-    // once, or the same program after a crash between the record's commit and the removal of the
-    // practice's waiting file.
-    void samePracticeOnce()
+    // The same practice recorded again by the same program after a crash between the record's
+    // commit and the removal of the practice's waiting file: one row, by the schema's unique index.
+    void samePracticeOnceAfterACrash()
     {
-        for (int round = 0; round < 10; ++round) {
-            QTemporaryDir dir;
-            const QString file = dir.filePath("tenarai/history.sqlite");
-            QProcess first, second;
-            first.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
-            second.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
-            QVERIFY(first.waitForFinished(20000) && second.waitForFinished(20000));
-            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
-                     qPrintable(first.readAllStandardError() + second.readAllStandardError()));
-            QCOMPARE(Sql(file, "SELECT count(*) || ':' || (SELECT count(*) FROM drawing) FROM practice"), "1:3");
-        }
-
         QTemporaryDir dir;
         const QString file = dir.filePath("history.sqlite");
         const QString waiting = dir.filePath("state/unrecorded");
@@ -173,20 +160,30 @@ private slots:
         QCOMPARE(Sql(file, "SELECT count(*) || ':' || (SELECT count(*) FROM drawing) FROM practice"), "1:2");
     }
 
-    // Two programs creating the very first record at the same moment: both practices are in it.
-    void twoCreateTheFirstRecord()
+    // Two programs creating the very first record at the same moment: both practices are in it;
+    // the same practice from both is in it once, by the schema's unique index.
+    void twoProgramsAtOnce_data()
     {
-        for (int round = 0; round < 20; ++round) {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("two practices") << "20261210_111500" << "20261210_101500,20261210_111500|6";
+        QTest::newRow("the same practice") << "20261210_101500" << "20261210_101500|3";
+    }
+    void twoProgramsAtOnce()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, recorded);
+        for (int round = 0; round < 15; ++round) {
             QTemporaryDir dir;
             const QString file = dir.filePath("tenarai/history.sqlite");
-            QProcess first, second;
-            first.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
-            second.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_111500"});
-            QVERIFY(first.waitForFinished(20000) && second.waitForFinished(20000));
-            QVERIFY2(first.exitCode() == 0 && second.exitCode() == 0,
-                     qPrintable(first.readAllStandardError() + second.readAllStandardError()));
-            QCOMPARE(Sql(file, "SELECT group_concat(stamp) FROM (SELECT stamp FROM practice ORDER BY stamp)"),
-                     "20261210_101500,20261210_111500");
+            QProcess a, b;
+            a.start(QCoreApplication::applicationFilePath(), {"--record-once", file, "20261210_101500"});
+            b.start(QCoreApplication::applicationFilePath(), {"--record-once", file, second});
+            QVERIFY(a.waitForFinished(20000) && b.waitForFinished(20000));
+            QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0, qPrintable(a.readAllStandardError() + b.readAllStandardError()));
+            QCOMPARE(Sql(file, "SELECT group_concat(stamp) || '|' || (SELECT count(*) FROM drawing)"
+                               " FROM (SELECT stamp FROM practice ORDER BY stamp)"),
+                     recorded);
         }
     }
 };
