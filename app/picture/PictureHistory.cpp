@@ -1,7 +1,6 @@
 #include "app/picture/PictureHistory.h"
 
 #include "app/Settings.h"
-#include "app/window/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
 #include "review/Measure.h"
@@ -9,7 +8,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -45,7 +43,7 @@ QImage OverReference(const QImage& drawing, const QImage& reference)
 }
 
 TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), FHistory(history), FChoice(new QComboBox(this)),
+    : TSecondaryWindow(mainWindow, Settings::PictureHistoryGeometry, 1.0), FHistory(history), FChoice(new QComboBox(this)),
       FFirst(new QLabel(this)), FLatest(new QLabel(this)), FFirstCaption(new QLabel(this)),
       FLatestCaption(new QLabel(this)), FList(new QListWidget(this))
 {
@@ -82,8 +80,6 @@ TPictureHistory::TPictureHistory(THistory& history, QWidget* mainWindow)
     connect(FChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { Load(FChoice->itemData(index).toString()); });
     connect(&FLoading, &QFutureWatcher<QList<TReviewPair>>::finished, this, &TPictureHistory::Loaded);
-    if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::PictureHistoryGeometry)).toByteArray()))
-        setGeometry(PlaceBeside(mainWindow, 1.0));
 }
 
 TPictureHistory::~TPictureHistory()
@@ -91,20 +87,6 @@ TPictureHistory::~TPictureHistory()
     FLoading.waitForFinished();
 }
 
-void TPictureHistory::hideEvent(QHideEvent* event)
-{
-    OpenSettings()->setValue(QLatin1String(Settings::PictureHistoryGeometry), saveGeometry());
-    QWidget::hideEvent(event);
-}
-
-void TPictureHistory::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 void TPictureHistory::ShowPicture(const QString& sha256)
 {

@@ -4,6 +4,8 @@
 #include "review/Pairs.h"
 
 #include <QFutureWatcher>
+#include "app/window/SecondaryWindow.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -25,7 +27,7 @@ struct TPictureChoice
  * "見つかりません". Opened from a pair of the review, or for the pictures of a practice in the
  * record window, which are then chosen in turn. It first opens beside the main window.
  */
-class TPictureHistory final : public QWidget
+class TPictureHistory final : public TSecondaryWindow
 {
     Q_OBJECT
 public:
@@ -49,8 +51,6 @@ signals:
 
 protected:
     // Its place and size are remembered; Escape closes it.
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Load(const QString& sha256);

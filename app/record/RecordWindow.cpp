@@ -5,7 +5,6 @@
 #include "app/record/ProgressCharts.h"
 #include "app/DialogService.h"
 #include "app/Settings.h"
-#include "app/window/WindowPlace.h"
 #include "history/History.h"
 #include "practice/ElapsedTime.h"
 #include "review/Measure.h"
@@ -16,7 +15,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,7 +33,7 @@ QString TimeText(const std::optional<qint64>& ms)
 } // namespace
 
 TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::function<QDateTime()> now)
-    : QWidget(mainWindow, Qt::Window), FHistory(history), FNow(std::move(now)),
+    : TSecondaryWindow(mainWindow, Settings::RecordGeometry, 1.0), FHistory(history), FNow(std::move(now)),
       FStreak(new QLabel(this)), FCalendar(new TCalendarView(this)), FCharts(new TProgressCharts(this)),
       FList(new QTreeWidget(this)), FImportStatus(new QLabel(this)),
       FCancelImport(new QPushButton(tr("中止"), this)), FMeasuringAgain(new QLabel(this)), FProblem(new QLabel(this))
@@ -129,8 +127,6 @@ TRecordWindow::TRecordWindow(QWidget* mainWindow, THistory& history, std::functi
         if (std::exchange(FReloadAgain, false))
             Reload();
     });
-    if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::RecordGeometry)).toByteArray()))
-        setGeometry(PlaceBeside(mainWindow, 1.0));
 }
 
 TRecordWindow::~TRecordWindow()
@@ -281,17 +277,4 @@ void TRecordWindow::Import(const QString& folder)
     FImporting.setFuture(FHistory.Import(folder));
 }
 
-void TRecordWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
-void TRecordWindow::hideEvent(QHideEvent* event)
-{
-    OpenSettings()->setValue(QLatin1String(Settings::RecordGeometry), saveGeometry());
-    QWidget::hideEvent(event);
-}

@@ -4,6 +4,8 @@
 #include "history/Record.h"
 
 #include <QFutureWatcher>
+#include "app/window/SecondaryWindow.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -23,7 +25,7 @@ struct TReviewPair;
  * in folders of sheets saved before the record existed. Everything it reads comes from the
  * record's worker.
  */
-class TRecordWindow final : public QWidget
+class TRecordWindow final : public TSecondaryWindow
 {
     Q_OBJECT
 public:
@@ -55,8 +57,6 @@ signals:
     void PicturesChosen(const QList<struct TPictureChoice>& pictures);
 
 protected:
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Fill(const THistorySummary& summary);

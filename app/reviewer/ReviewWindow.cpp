@@ -3,7 +3,6 @@
 #include "app/reviewer/PairView.h"
 #include "app/reviewer/ReplayBar.h"
 #include "app/Settings.h"
-#include "app/window/WindowPlace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -46,7 +45,7 @@ QImage EntryImage(const TReviewPair& pair)
 } // namespace
 
 TReviewWindow::TReviewWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), FSummary(new QLabel(this)), FPages(new QStackedLayout), FGrid(new QListWidget(this)),
+    : TSecondaryWindow(mainWindow, Settings::ReviewGeometry, 1.0), FSummary(new QLabel(this)), FPages(new QStackedLayout), FGrid(new QListWidget(this)),
       FLargePage(new QWidget(this)), FLarge(new TPairView(FLargePage)),
       FOverlayButton(new QPushButton(tr("重ねる"), FLargePage)),
       FOpacity(new QSlider(Qt::Horizontal, FLargePage)),
@@ -111,9 +110,6 @@ TReviewWindow::TReviewWindow(QWidget* mainWindow)
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(FSummary);
     whole->addLayout(FPages, 1);
-
-    if (!restoreGeometry(OpenSettings()->value(QLatin1String(Settings::ReviewGeometry)).toByteArray()))
-        setGeometry(PlaceBeside(mainWindow, 1.0));
 }
 
 TReviewWindow::~TReviewWindow()
@@ -322,25 +318,26 @@ void TReviewWindow::FitDone()
     emit FitEnded();
 }
 
+bool TReviewWindow::Back()
+{
+    if (PairOpen())
+        OpenPair(-1);
+    else
+        hide();
+    return true;
+}
+
 void TReviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (PairOpen())
-            OpenPair(-1);
-        else
-            hide();
-        return;
-    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !PairOpen()) {
         OpenPair(FGrid->currentRow());
         return;
     }
-    QWidget::keyPressEvent(event);
+    TSecondaryWindow::keyPressEvent(event);
 }
 
 void TReviewWindow::hideEvent(QHideEvent* event)
 {
     FReplay->Stop();
-    OpenSettings()->setValue(QLatin1String(Settings::ReviewGeometry), saveGeometry());
-    QWidget::hideEvent(event);
+    TSecondaryWindow::hideEvent(event);
 }

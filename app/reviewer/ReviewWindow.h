@@ -6,6 +6,8 @@
 
 #include <QFutureWatcher>
 #include <QThreadPool>
+#include "app/window/SecondaryWindow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -27,7 +29,7 @@ class TReplayBar;
  * only the open pair's pictures are kept at full size. So a review of a thousand drawings opens
  * at once and holds little more than what it shows.
  */
-class TReviewWindow final : public QWidget
+class TReviewWindow final : public TSecondaryWindow
 {
     Q_OBJECT
 public:
@@ -67,6 +69,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Escape: back to the grid from a pair, then away.
+    bool Back() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -2,7 +2,6 @@
 
 #include "app/Settings.h"
 #include "references/GridPainter.h"
-#include "app/window/WindowPlace.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -22,7 +21,7 @@ quint32 KeyOf(const TReferenceView& v)
 } // namespace
 
 TReferenceWindow::TReferenceWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), FMenu(new QMenu(this)),
+    : TSecondaryWindow(mainWindow, Settings::ReferenceGeometry, 0.75), FMenu(new QMenu(this)),
       FGrey(FMenu->addAction(tr("白黒"))), FMirror(FMenu->addAction(tr("左右反転"))),
       FFlip(FMenu->addAction(tr("上下反転"))), FBlur(nullptr), FOnTop(nullptr)
 {
@@ -90,9 +89,6 @@ TReferenceWindow::TReferenceWindow(QWidget* mainWindow)
             FViews.insert(FComputingKey, FComputing.result());
         ViewChanged();
     });
-
-    if (!restoreGeometry(settings->value(QLatin1String(Settings::ReferenceGeometry)).toByteArray()))
-        setGeometry(PlaceBeside(mainWindow, 0.75));
 }
 
 TReferenceWindow::~TReferenceWindow()
@@ -287,8 +283,7 @@ void TReferenceWindow::resizeEvent(QResizeEvent* event)
     emit Resized();
 }
 
-void TReferenceWindow::hideEvent(QHideEvent* event)
+bool TReferenceWindow::Back()
 {
-    OpenSettings()->setValue(QLatin1String(Settings::ReferenceGeometry), saveGeometry());
-    QWidget::hideEvent(event);
+    return false; // the picture drawn from stays: Escape is nobody's here
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QTimer>
+#include "app/window/SecondaryWindow.h"
+
 #include <QWidget>
 
 class QAction;
@@ -22,7 +24,7 @@ class QMenu;
  * Its place and size, and the menu's choices, are remembered; the first time it opens beside
  * the main window, never over it.
  */
-class TReferenceWindow final : public QWidget
+class TReferenceWindow final : public TSecondaryWindow
 {
     Q_OBJECT
 public:
@@ -56,10 +58,10 @@ signals:
     void LeastDrawnChosen(bool on);
 
 protected:
+    bool Back() override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
