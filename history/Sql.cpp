@@ -8,14 +8,20 @@
 #include <QThread>
 #include <cmath>
 
-TRecordCause RecordCauseOf(const QSqlError& error)
+namespace {
+// SQLite's primary result code of an error; 0 for one that is not SQLite's. An extended code
+// carries its primary one in its low byte.
+int PrimaryCode(const QSqlError& error)
 {
     bool ok = false;
-    // An extended code carries its primary one in its low byte.
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok)
-        return TRecordCause::Other;
-    switch (code) {
+    return ok ? code : 0;
+}
+} // namespace
+
+TRecordCause RecordCauseOf(const QSqlError& error)
+{
+    switch (PrimaryCode(error)) {
     case 5:  // SQLITE_BUSY
     case 6:  // SQLITE_LOCKED
         return TRecordCause::Busy;
@@ -54,9 +60,7 @@ void Fail(const QSqlError& error)
     const TRecordCause cause = RecordCauseOf(error);
     if (cause == TRecordCause::Damaged)
         throw EDamaged(error.databaseText());
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    throw EFault(error.databaseText().isEmpty() ? error.text() : error.databaseText(), cause, ok ? code : 0);
+    throw EFault(error.databaseText().isEmpty() ? error.text() : error.databaseText(), cause, PrimaryCode(error));
 }
 
 void Exec(QSqlQuery& query)

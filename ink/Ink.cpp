@@ -27,13 +27,18 @@ qint64 TInk::EndMs() const
     return end;
 }
 
+void TInkStroke::Shift(int dx, int dy)
+{
+    for (TInkSample& sample : Samples) {
+        sample.X += float(dx);
+        sample.Y += float(dy);
+    }
+}
+
 void TInk::Shift(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return;
     for (TInkStroke& stroke : Strokes)
-        for (TInkSample& sample : stroke.Samples) {
-            sample.X += float(dx);
-            sample.Y += float(dy);
-        }
+        stroke.Shift(dx, dy);
 }

@@ -31,6 +31,8 @@ struct TInkStroke
 
     // The length of the line through its samples, in pixels.
     double Length() const;
+    // Moves every sample by whole pixels.
+    void Shift(int dx, int dy);
     bool operator==(const TInkStroke&) const = default;
 };
 

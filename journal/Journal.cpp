@@ -176,15 +176,24 @@ void TJournal::Append(const TFinishedDrawing& drawing)
     });
 }
 
+namespace {
+// A canvas file: the drawing in progress with its clocks and, where known, its strokes; what
+// ReadCanvas reads back.
+QByteArray EncodeCanvas(const QImage& canvas, qint64 drawMs, qint64 totalMs, const std::optional<TInk>& strokes)
+{
+    TPngText text{{DrawKey, QByteArray::number(drawMs)}, {TotalKey, QByteArray::number(totalMs)}};
+    if (strokes)
+        text.append({TFinishedDrawing::StrokesKey, InkMl::Group(*strokes, 0, {})});
+    return EncodePng(canvas, text);
+}
+} // namespace
+
 void TJournal::Snapshot(const QImage& canvas, qint64 drawMs, qint64 totalMs, const std::optional<TInk>& strokes)
 {
     Post([canvas, drawMs, totalMs, strokes](TState& state) {
         state.Sync();
         const QString name = CanvasName(state.NextNumber);
-        TPngText text{{DrawKey, QByteArray::number(drawMs)}, {TotalKey, QByteArray::number(totalMs)}};
-        if (strokes)
-            text.append({TFinishedDrawing::StrokesKey, InkMl::Group(*strokes, 0, {})});
-        WriteBytes(state.PathOf(name), EncodePng(canvas, text));
+        WriteBytes(state.PathOf(name), EncodeCanvas(canvas, drawMs, totalMs, strokes));
         if (state.CanvasFile != name)
             state.RemoveCanvas();
         state.CanvasFile = name;
@@ -233,11 +242,8 @@ void TJournal::Adopt(TStaleJournal journal, const TRecoveredPractice& practice)
         state.Sync();
         if (!practice.Canvas.isNull()) {
             state.CanvasFile = CanvasName(state.NextNumber);
-            TPngText text{{DrawKey, QByteArray::number(practice.CanvasDrawMs)},
-                          {TotalKey, QByteArray::number(practice.TotalMs)}};
-            if (practice.CanvasInk)
-                text.append({TFinishedDrawing::StrokesKey, InkMl::Group(*practice.CanvasInk, 0, {})});
-            WriteBytes(state.PathOf(state.CanvasFile), EncodePng(practice.Canvas, text));
+            WriteBytes(state.PathOf(state.CanvasFile),
+                       EncodeCanvas(practice.Canvas, practice.CanvasDrawMs, practice.TotalMs, practice.CanvasInk));
         }
     });
 }

@@ -198,10 +198,10 @@ void TDrawingSheet::Refit(QSizeF control)
     // showed before, however many steps a drag makes.
     const QPoint origin(-(n / 2), -(n / 2));
     // The strokes stay where they were drawn on the drawing.
-    FInk.Shift(FOrigin.x() - origin.x(), FOrigin.y() - origin.y());
-    for (TInkSample& sample : FStroke.Samples)
-        sample.X += float(FOrigin.x() - origin.x()), sample.Y += float(FOrigin.y() - origin.y());
-    FDownPos += QPointF(FOrigin - origin);
+    const QPoint moved = FOrigin - origin;
+    FInk.Shift(moved.x(), moved.y());
+    FStroke.Shift(moved.x(), moved.y());
+    FDownPos += QPointF(moved);
     FUndone.clear();
     FOrigin = origin;
     FBitmap.SetSize(n, n);

@@ -20,21 +20,20 @@ constexpr int kSpeeds[] = {1, 4, 16};
 } // namespace
 
 TReplayBar::TReplayBar(QWidget* parent)
-    : QWidget(parent), FPlay(new QPushButton(tr("再生"), this)), FSpeed(new QComboBox(this)),
+    : QWidget(parent), FCommand(new QAction(tr("再生"), this)), FPlay(new QPushButton(tr("再生"), this)), FSpeed(new QComboBox(this)),
       FSlider(new QSlider(Qt::Horizontal, this)), FClock(new QLabel(this)), FTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ReplayBar"));
     FPlay->setObjectName(QStringLiteral("ReplayButton"));
     // K, as video players have it: P, Space and the arrows are the main window's, whose keys
     // reach here too.
-    auto* command = new QAction(tr("再生"), this);
-    command->setObjectName(QStringLiteral("ReplayCommand"));
-    command->setShortcut(QKeySequence(Qt::Key_K));
-    command->setShortcutContext(Qt::WindowShortcut);
-    addAction(command);
+    FCommand->setObjectName(QStringLiteral("ReplayCommand"));
+    FCommand->setShortcut(QKeySequence(Qt::Key_K));
+    FCommand->setShortcutContext(Qt::WindowShortcut);
+    addAction(FCommand);
     FPlay->setToolTip(tr("描いた順に再生 (K)"));
-    connect(command, &QAction::triggered, this, [this] { Playing() ? Stop() : Play(); });
-    connect(FPlay, &QPushButton::clicked, command, &QAction::trigger);
+    connect(FCommand, &QAction::triggered, this, [this] { Playing() ? Stop() : Play(); });
+    connect(FPlay, &QPushButton::clicked, FCommand, &QAction::trigger);
     FSpeed->setObjectName(QStringLiteral("ReplaySpeed"));
     const int remembered = OpenSettings()->value(QLatin1String(Settings::ReplaySpeed), 1).toInt();
     for (const int speed : kSpeeds) {
@@ -91,7 +90,7 @@ void TReplayBar::SetDrawing(const std::optional<TInk>& ink, const QString& stamp
     FLength = drawn ? qMax(drawMs, FReplay->EndMs()) : 0;
     FPosition = FLength;
     FPlay->setEnabled(drawn);
-    findChild<QAction*>(QStringLiteral("ReplayCommand"))->setEnabled(drawn);
+    FCommand->setEnabled(drawn);
     FSpeed->setEnabled(drawn);
     FSlider->setEnabled(drawn);
     {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,7 @@ private:
     void Tick();
     int Speed() const;
 
+    QAction* FCommand;
     QPushButton* FPlay;
     QComboBox* FSpeed;
     QSlider* FSlider;
